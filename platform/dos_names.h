@@ -1,0 +1,24 @@
+// DOS-style file names on a POSIX file system: matching names without regard
+// to the case of A-Z, and resolving a spelled path to the entries that exist.
+#pragma once
+
+#include <string>
+
+namespace orq::platform {
+
+// The letter in upper case when it is one of a-z; any other byte unchanged.
+inline char fold_letter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when the two names are equal once A-Z and a-z are taken as the same.
+bool same_name_ignoring_case(const std::string& a, const std::string& b);
+
+// The path that `spelled` names on this system. "\" becomes "/"; each
+// component is taken as spelled when an entry of exactly that name exists,
+// otherwise as the first entry in byte order that matches it without regard
+// to case. From the first component that matches nothing on, the rest is
+// kept as spelled (the name a new file would get).
+std::string resolve_dos_path(const std::string& spelled);
+
+}  // namespace orq::platform

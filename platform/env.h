@@ -1,0 +1,82 @@
+// Env: the one seam between the programs and the operating system (files,
+// directories, locks, time, locale, environment, the controlling terminal).
+// The real POSIX version is default_env(); tests wrap it in a FaultEnv
+// (platform/fault_env.h) to make chosen calls fail. Production code takes an
+// Env& and never knows which one it has.
+//
+// Paths are given as the programs spell them, DOS style: "/" and "\" both
+// separate directories; when no entry of exactly the spelled name exists,
+// every component is matched without regard to the case of A-Z (an exact
+// match wins, otherwise the first match in byte order). A file that is
+// created keeps the final component as spelled (its directory part is
+// resolved); create modes reuse an existing entry that matches without
+// regard to case, as DOS would.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/country.h"
+#include "platform/file.h"
+#include "platform/file_status.h"
+#include "platform/status.h"
+
+namespace orq::platform {
+
+enum class OpenMode {
+  read_only,         // existing file, read
+  read_write,        // existing file, read and write
+  open_or_create,    // read and write; created when missing, never truncated (lock files)
+  create_truncate,   // read and write; created or truncated
+  create_exclusive,  // read and write; fails with EEXIST when the name exists in any case
+  scratch,           // create_truncate that never follows a symbolic link (O_NOFOLLOW)
+};
+
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  virtual Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) = 0;
+  virtual Status remove(const std::string& path) = 0;
+  // Renames; fails with EEXIST when `to` exists (in any case) and never
+  // replaces it. Both names are resolved as for open.
+  virtual Status rename(const std::string& from, const std::string& to) = 0;
+  // Size and local modification time of a file by name.
+  virtual Status stat(const std::string& path, FileStatus* out) = 0;
+  // Wildcard search: the final component of `pattern` may hold "?", which
+  // matches exactly one character; letters match without regard to case.
+  // Ordinary files only. The results are the full paths (directory part as
+  // given) in byte order of the name.
+  virtual Status find_files(const std::string& pattern, std::vector<std::string>* out) = 0;
+
+  // The real, resolved path that `path` names on this system, or the path it
+  // would be created under (final component as spelled).
+  virtual std::string resolve(const std::string& path) = 0;
+
+  virtual std::optional<std::string> getenv(const std::string& name) = 0;
+  // Absolute path of the running executable (/proc/self/exe).
+  virtual std::string executable_path() = 0;
+  // Date and time conventions from the locale (LC_TIME, nl_langinfo).
+  virtual CountryInfo country() = 0;
+  virtual LocalTime local_now() = 0;
+  virtual int64_t monotonic_ns() = 0;
+
+  // The controlling terminal (/dev/tty) opened for writing, or an error when
+  // the process has none.
+  virtual Status open_terminal(std::unique_ptr<File>* out) = 0;
+};
+
+// The real POSIX environment (one per process).
+Env& default_env();
+
+// Turns every "\" into "/" (the spelling the operating system sees).
+std::string to_system_separators(const std::string& path);
+
+// True when `name` matches a wildcard `pattern` ("?" = one character,
+// letters A-Z compared without regard to case).
+bool wildcard_match(const std::string& pattern, const std::string& name);
+
+}  // namespace orq::platform

@@ -1,0 +1,58 @@
+// File: an open file handle of the platform layer, and the guarded
+// read-exactly / write-exactly primitives that every program builds on.
+//
+// A write that stores fewer bytes than asked (a full disk: ENOSPC, EDQUOT, or
+// a write that stores nothing) is a short count, kept apart from other
+// system errors, because every program reports it in its own words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/file_status.h"
+#include "platform/status.h"
+
+namespace orq::platform {
+
+class File {
+ public:
+  virtual ~File() = default;
+
+  // Reads up to n bytes at the current position; *got is 0 at end of file.
+  virtual Status read(void* buf, size_t n, size_t* got) = 0;
+  // Writes up to n bytes at the current position; *put may be less than n.
+  virtual Status write(const void* buf, size_t n, size_t* put) = 0;
+  // Moves the position to an absolute offset.
+  virtual Status seek(int64_t offset) = 0;
+  virtual Status position(int64_t* offset) = 0;
+  virtual Status length(int64_t* size) = 0;
+  virtual Status truncate(int64_t size) = 0;
+  // Flushes the file's data to the disk (fsync).
+  virtual Status sync() = 0;
+  // flock(LOCK_EX | LOCK_NB): *in_use is set when another open file
+  // description holds any flock (shared or exclusive) on the file.
+  virtual Status try_lock_exclusive(bool* in_use) = 0;
+  // Size and modification time (local) of the open file.
+  virtual Status status(FileStatus* out) = 0;
+  // Closes the handle; later calls fail with EBADF.
+  virtual Status close() = 0;
+};
+
+// read_exactly: reads n bytes or up to the end of the file. *got tells how
+// many arrived; *got < n with an ok status means the file ended early.
+Status read_exactly(File& file, void* buf, size_t n, size_t* got);
+
+struct WriteResult {
+  Status status;       // a system error other than a full disk
+  size_t written = 0;  // bytes stored
+  bool short_count = false;  // fewer bytes stored than asked (full disk)
+
+  bool ok() const { return status.ok() && !short_count; }
+};
+
+// write_exactly: writes all n bytes, retrying partial writes; a write that
+// stores nothing or fails with ENOSPC/EDQUOT ends it as a short count.
+WriteResult write_exactly(File& file, const void* buf, size_t n);
+
+}  // namespace orq::platform

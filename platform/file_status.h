@@ -1,0 +1,24 @@
+// FileStatus and LocalTime: what the programs learn about a file (its size
+// and modification time in local time) and the broken-down local time used
+// for it and for the clock.
+#pragma once
+
+#include <cstdint>
+
+namespace orq::platform {
+
+struct LocalTime {
+  int year = 0;    // e.g. 2026
+  int month = 0;   // 1-12
+  int day = 0;     // 1-31
+  int hour = 0;    // 0-23
+  int minute = 0;  // 0-59
+  int second = 0;  // 0-59
+};
+
+struct FileStatus {
+  int64_t size = 0;
+  LocalTime modified;
+};
+
+}  // namespace orq::platform

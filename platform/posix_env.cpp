@@ -1,0 +1,152 @@
+// The real Env over POSIX: DOS-style name resolution in front of the file
+// calls, wildcard search, the locale's country settings, the clocks, the
+// environment and the controlling terminal.
+#include <dirent.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/dos_names.h"
+#include "platform/env.h"
+#include "platform/local_time.h"
+#include "platform/posix_file.h"
+#include "platform/posix_rename.h"
+
+namespace orq::platform {
+namespace {
+
+int flags_of(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::read_only: return O_RDONLY;
+    case OpenMode::read_write: return O_RDWR;
+    case OpenMode::open_or_create: return O_RDWR | O_CREAT;
+    case OpenMode::create_truncate: return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::create_exclusive: return O_RDWR | O_CREAT | O_EXCL;
+    case OpenMode::scratch: return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
+  }
+  return O_RDONLY;
+}
+
+// The directory part of a pattern (up to and including its last separator)
+// and the final component.
+void split_pattern(const std::string& pattern, std::string* dir, std::string* name) {
+  size_t slash = pattern.find_last_of("/\\");
+  if (slash == std::string::npos) {
+    dir->clear();
+    *name = pattern;
+    return;
+  }
+  *dir = pattern.substr(0, slash + 1);
+  *name = pattern.substr(slash + 1);
+}
+
+class PosixEnv : public Env {
+ public:
+  Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
+    // A case variant of the name is reused by every mode, so create_exclusive
+    // fails when any variant exists and the others open or truncate it.
+    return open_posix_file(resolve_dos_path(path), flags_of(mode), out);
+  }
+
+  Status remove(const std::string& path) override {
+    if (::unlink(resolve_dos_path(path).c_str()) != 0) return Status::from_errno();
+    return Status::success();
+  }
+
+  Status rename(const std::string& from, const std::string& to) override {
+    return rename_no_replace(resolve_dos_path(from), resolve_dos_path(to));
+  }
+
+  Status stat(const std::string& path, FileStatus* out) override {
+    struct stat st;
+    if (::stat(resolve_dos_path(path).c_str(), &st) != 0) return Status::from_errno();
+    out->size = st.st_size;
+    out->modified = local_time_of(st.st_mtime);
+    return Status::success();
+  }
+
+  Status find_files(const std::string& pattern, std::vector<std::string>* out) override {
+    out->clear();
+    std::string dir;
+    std::string name;
+    split_pattern(pattern, &dir, &name);
+    std::string system_dir = dir.empty() ? "." : resolve_dos_path(dir);
+    DIR* d = ::opendir(system_dir.c_str());
+    if (d == nullptr) return Status::from_errno();
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) {
+      std::string entry = e->d_name;
+      if (!wildcard_match(name, entry)) continue;
+      struct stat st;
+      std::string full = system_dir + "/" + entry;
+      if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      names.push_back(entry);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const std::string& entry : names) out->push_back(dir + entry);
+    return Status::success();
+  }
+
+  std::string resolve(const std::string& path) override { return resolve_dos_path(path); }
+
+  std::optional<std::string> getenv(const std::string& name) override {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  }
+
+  std::string executable_path() override {
+    std::string buf(256, '\0');
+    for (;;) {
+      ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+      if (n < 0) return "";
+      if (static_cast<size_t>(n) < buf.size()) {
+        buf.resize(static_cast<size_t>(n));
+        return buf;
+      }
+      buf.resize(buf.size() * 2);
+    }
+  }
+
+  CountryInfo country() override {
+    // A locale object of its own reads LC_TIME as setlocale(LC_TIME, "")
+    // would, without changing the process's locale.
+    locale_t loc = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0)) {
+      loc = ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+      if (loc == static_cast<locale_t>(0)) return CountryInfo{};
+    }
+    CountryInfo info = country_from_formats(::nl_langinfo_l(D_FMT, loc), ::nl_langinfo_l(T_FMT, loc));
+    ::freelocale(loc);
+    return info;
+  }
+
+  LocalTime local_now() override { return local_time_of(::time(nullptr)); }
+
+  int64_t monotonic_ns() override {
+    struct timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  }
+
+  Status open_terminal(std::unique_ptr<File>* out) override {
+    return open_posix_file("/dev/tty", O_WRONLY | O_NOCTTY, out);
+  }
+};
+
+}  // namespace
+
+Env& default_env() {
+  static PosixEnv env;
+  return env;
+}
+
+}  // namespace orq::platform
