@@ -1,6 +1,11 @@
 # Build functions shared by every folder: libraries, programs, tests, fuzz targets.
 
 set(ORQ_WARNINGS -Wall -Wextra -Wpedantic)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 reports -Wrestrict inside libstdc++'s own std::string assignment
+  # and concatenation at -O2 and above (a compiler defect fixed in g++ 13).
+  list(APPEND ORQ_WARNINGS -Wno-restrict)
+endif()
 if(ORQ_WERROR)
   list(APPEND ORQ_WARNINGS -Werror)
 endif()

@@ -27,6 +27,7 @@ std::vector<uint8_t> raw(std::initializer_list<int> values) {
 // N, then the name field bytes as given, then M (no body bytes).
 std::vector<uint8_t> object_start(uint16_t n, std::string_view field, uint16_t m) {
   std::vector<uint8_t> out;
+  out.reserve(field.size() + 4);
   put_u16(out, n);
   out.insert(out.end(), field.begin(), field.end());
   put_u16(out, m);

@@ -1,0 +1,51 @@
+// Screen clear and percentage digits on the controlling terminal.
+#include "termlist/terminal_screen.h"
+
+namespace orq::termlist {
+
+namespace {
+
+constexpr const char* CLEAR_SCREEN = "\033[H\033[2J";
+constexpr const char* SAVE_CURSOR = "\0337";
+constexpr const char* RESTORE_CURSOR = "\0338";
+
+}  // namespace
+
+void TerminalScreen::send(const std::string& bytes) {
+  if (!tty_) return;
+  // What has been printed must reach the terminal before the cursor moves.
+  console_.flush();
+  (void)platform::write_exactly(*tty_, bytes.data(), bytes.size());
+}
+
+void TerminalScreen::clear() { send(CLEAR_SCREEN); }
+
+void TerminalScreen::mark() {
+  mark_line_ = console_.lines();
+  mark_column_ = console_.column();
+  last_shown_ = -1;
+}
+
+void TerminalScreen::show(uint32_t percent) {
+  if (!tty_ || static_cast<int64_t>(percent) == last_shown_) return;
+  last_shown_ = percent;
+  std::string digits = std::to_string(percent);
+  // The units digit sits in the third blank; digits that would fall left of
+  // the first column are not drawn.
+  const int64_t units = static_cast<int64_t>(mark_column_) + 2;
+  int64_t first = units - static_cast<int64_t>(digits.size()) + 1;
+  if (first < 0) {
+    digits.erase(0, static_cast<size_t>(-first));
+    first = 0;
+  }
+  std::string seq = SAVE_CURSOR;
+  const uint32_t up = console_.lines() - mark_line_;
+  if (up > 0) seq += "\033[" + std::to_string(up) + "A";
+  seq += "\r";
+  if (first > 0) seq += "\033[" + std::to_string(first) + "C";
+  seq += digits;
+  seq += RESTORE_CURSOR;
+  send(seq);
+}
+
+}  // namespace orq::termlist

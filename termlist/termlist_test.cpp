@@ -1,0 +1,433 @@
+// The lister's whole run in-process: every failure with its bells, text,
+// exit status and what is left of the list file; listed output with its
+// exact bytes; the terminal's share of the output; exclusive creation.
+#include "termlist/termlist.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/fault_env.h"
+#include "testing/keyword_fixture.h"
+#include "testing/scratch_dir.h"
+
+namespace orq::termlist {
+namespace {
+
+using platform::FaultOp;
+using platform::FaultRule;
+using testing::KeywordFileBuilder;
+
+const std::string USAGE =
+    "\n"
+    "Usage:\n"
+    "    TERMLIST <textbase> <textfile>\n"
+    "Description:\n"
+    "    TERMLIST is a utility that will gather all the keywords attached\n"
+    "    to the specified ORQ textbase and write them to a text file in \n"
+    "    alphabetical order.  The text file must not previously exist.\n"
+    "Example:\n"
+    "          TERMLIST C:\\ORQ\\TEXTBASE\\PROJECTS PROJECTS.LST\n"
+    "    A text file named PROJECTS.LST is created, in the current working\n"
+    "    directory, containing all the keywords attached to the textbase\n"
+    "    PROJECTS in C:\\ORQ\\TEXTBASE.\n"
+    "Note:\n"
+    "    Each file is assumed to be in the current directory unless a path\n"
+    "    is given.\n"
+    "    \n";
+const std::string SEARCHING = "\n\tSearching for keywords in textbase PROJ . . .\n\n";
+const std::string SORTING = "\tSorting keywords. . .    % completed.\n\n";
+const std::string SAVING = "\tSaving sorted keywords. . .    % complete.\n";
+
+// Runs the lister in a scratch directory as its current directory, with the
+// terminal captured in a file elsewhere.
+class ListerRun {
+ public:
+  ListerRun() : env_(platform::default_env()) {
+    env_.set_terminal_path(tty_dir_.file("tty"));
+    if (getcwd(old_cwd_, sizeof old_cwd_) == nullptr) old_cwd_[0] = 0;
+    EXPECT_EQ(chdir(dir_.path().c_str()), 0);
+  }
+  ~ListerRun() { EXPECT_EQ(chdir(old_cwd_), 0); }
+
+  const testing::ScratchDir& dir() const { return dir_; }
+  platform::FaultEnv& env() { return env_; }
+
+  int run(const std::vector<std::string>& args, BlockAllocator& allocator = default_allocator()) {
+    std::ostringstream out;
+    const int status = termlist_run(env_, args, out, allocator);
+    full_output_ = out.str();
+    return status;
+  }
+  // The output after the banner (which every run prints first).
+  std::string output() const {
+    const std::string banner = banner_of(full_output_);
+    return full_output_.substr(banner.size());
+  }
+  const std::string& full_output() const { return full_output_; }
+  std::string tty() const { return tty_dir_.read_text("tty").value_or("<no terminal file>"); }
+  std::optional<std::string> list(const std::string& name = "out.lst") const {
+    return dir_.read_text(name);
+  }
+
+  // The banner: five empty lines, the version line, the maker's line and an
+  // empty line.
+  static std::string banner_of(const std::string& out) {
+    size_t at = 0;
+    for (int line = 0; line < 8 && at != std::string::npos; ++line) {
+      at = out.find('\n', at);
+      if (at != std::string::npos) ++at;
+    }
+    return out.substr(0, at == std::string::npos ? out.size() : at);
+  }
+
+ private:
+  testing::ScratchDir dir_;
+  testing::ScratchDir tty_dir_;
+  platform::FaultEnv env_;
+  char old_cwd_[4096];
+  std::string full_output_;
+};
+
+TEST(Termlist, BannerComesFirstOnEveryRun) {
+  ListerRun r;
+  EXPECT_EQ(r.run({}), 1);
+  const std::string banner = ListerRun::banner_of(r.full_output());
+  ASSERT_EQ(banner.substr(0, 5), "\n\n\n\n\n");
+  const size_t version_end = banner.find('\n', 5);
+  const std::string version = banner.substr(5, version_end - 5);
+  EXPECT_NE(version.find("TERMLIST"), std::string::npos);
+  EXPECT_TRUE(version.ends_with("version 2.0a")) << version;
+  EXPECT_GT(version.find("version 2.0a"), version.find("TERMLIST"));
+  EXPECT_TRUE(banner.ends_with("\n\n"));
+  EXPECT_EQ(r.output(), USAGE);
+  EXPECT_EQ(r.tty().substr(0, 7), "\033[H\033[2J");
+}
+
+class FailingAllocator : public BlockAllocator {
+ public:
+  explicit FailingAllocator(int which) : which_(which) {}
+  std::unique_ptr<uint8_t[]> bytes(size_t n) override {
+    return which_ == 1 ? nullptr : BlockAllocator::bytes(n);
+  }
+  std::unique_ptr<uint16_t[]> numbers(size_t n) override {
+    return which_ == 2 ? nullptr : BlockAllocator::numbers(n);
+  }
+
+ private:
+  int which_;  // 0: none fails, 1: the buffer, 2: the index
+};
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> files;  // created before the run
+  std::vector<FaultRule> faults;
+  int allocation_failure;
+  std::string output;                    // after the banner
+  std::optional<std::string> list_file;  // "out.lst" afterwards; nullopt: absent
+};
+
+FaultRule on_list(FaultOp op, int nth, bool short_write = false) {
+  FaultRule rule;
+  rule.op = op;
+  rule.nth = nth;
+  rule.short_write = short_write;
+  rule.path_contains = "out.lst";
+  return rule;
+}
+
+TEST(Termlist, FailureTable) {
+  const std::string good = KeywordFileBuilder().add("b").add("a").str();
+  std::string v0201 = good;
+  v0201[4] = 2;
+  std::string v0102 = good;
+  v0102[3] = 2;
+  std::string lower_magic = good;
+  lower_magic[1] = 'r';
+  const std::string b27 = good.substr(0, 27);
+  const std::string skipped = KeywordFileBuilder().add("!a").add(" b").add("#c").str();
+  const std::string long_base(75, 'p');
+  const std::string not_found_tail =
+      " not found.\n\tPlease re-check the path and textbase name and try again.\n";
+  const std::string saved = "a\r\nb\r\n";
+
+  const FailureCase cases[] = {
+      {"no arguments", {}, {}, {}, 0, USAGE, std::nullopt},
+      {"one argument", {"proj"}, {{"PROJ.KEY", good}}, {}, 0, USAGE, std::nullopt},
+      {"three arguments",
+       {"proj", "out.lst", "x"},
+       {{"PROJ.KEY", good}},
+       {},
+       0,
+       USAGE,
+       std::nullopt},
+      {"textbase over 75 characters",
+       {std::string(76, 'p'), "out.lst"},
+       {},
+       {},
+       0,
+       USAGE,
+       std::nullopt},
+      {"list file name over 79 characters",
+       {"proj", std::string(80, 'o')},
+       {},
+       {},
+       0,
+       USAGE,
+       std::nullopt},
+      {"75 and 79 characters are taken",
+       {long_base, "out.lst" + std::string(72, 'x')},
+       {},
+       {},
+       0,
+       "Error:\t\a\aORQ Keyword file " + std::string(75, 'P') + ".KEY" + not_found_tail + USAGE,
+       std::nullopt},
+      {"keyword file not found",
+       {"proj", "out.lst"},
+       {},
+       {},
+       0,
+       "Error:\t\a\aORQ Keyword file PROJ.KEY" + not_found_tail + USAGE,
+       std::nullopt},
+      {"an extension .KEY is doubled",
+       {"proj.key", "out.lst"},
+       {{"PROJ.KEY", good}},
+       {},
+       0,
+       "Error:\t\a\aORQ Keyword file PROJ.KEY.KEY" + not_found_tail + USAGE,
+       std::nullopt},
+      {"list file exists, checked before the keyword file",
+       {"proj", "out.lst"},
+       {{"out.lst", "keep"}},
+       {},
+       0,
+       "Error:\t\aText file OUT.LST exists.\n"
+       "\tIt must be deleted or another name must be used instead.\n" +
+           USAGE,
+       "keep"},
+      {"list file exists in another case",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", good}, {"OUT.LST", "other"}},
+       {},
+       0,
+       "Error:\t\aText file OUT.LST exists.\n"
+       "\tIt must be deleted or another name must be used instead.\n" +
+           USAGE,
+       std::nullopt},
+      {"not an ORQ file",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", lower_magic}},
+       {},
+       0,
+       "Error:\t\a\aFile PROJ.KEY not an ORQ file\n",
+       std::nullopt},
+      {"wrong version, byte 4",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", v0201}},
+       {},
+       0,
+       "Error:\t\a\aORQ keyword file wrong version\n",
+       std::nullopt},
+      {"wrong version, byte 3",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", v0102}},
+       {},
+       0,
+       "Error:\t\a\aORQ keyword file wrong version\n",
+       std::nullopt},
+      {"27-byte keyword file",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", b27}},
+       {},
+       0,
+       "Error:\t\a\aORQ Keyword file contains no keywords\n",
+       std::nullopt},
+      {"every record skipped",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", skipped}},
+       {},
+       0,
+       SEARCHING + "Error:\t\a\aORQ Keyword file contains no keywords\n",
+       std::nullopt},
+      {"no memory for buffer",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", good}},
+       {},
+       1,
+       "Error:\tNot enough memory for buffer\n",
+       std::nullopt},
+      {"no memory for array",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", good}},
+       {},
+       2,
+       "Error:\tNot enough memory for array\n",
+       std::nullopt},
+      {"list file cannot be created",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", good}},
+       {on_list(FaultOp::open, 2)},
+       0,
+       SEARCHING + SORTING + "Error:\tCouldn't open .LST file\n",
+       std::nullopt},
+      {"list file write fails",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", good}},
+       {on_list(FaultOp::write, 1)},
+       0,
+       SEARCHING + SORTING + SAVING + "Error:\tCouldn't write .LST file\n",
+       ""},
+      {"list file write is short",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", good}},
+       {on_list(FaultOp::write, 1, true)},
+       0,
+       SEARCHING + SORTING + SAVING + "Error:\tCouldn't write .LST file\n",
+       saved.substr(0, 3)},
+      {"list file close fails",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", good}},
+       {on_list(FaultOp::close, 1)},
+       0,
+       SEARCHING + SORTING + SAVING + "Error:\tCouldn't close .LST file\n",
+       saved},
+  };
+  for (const FailureCase& c : cases) {
+    ListerRun r;
+    for (const auto& [name, bytes] : c.files) r.dir().write_file(name, bytes);
+    for (const FaultRule& rule : c.faults) r.env().add_rule(rule);
+    FailingAllocator allocator(c.allocation_failure);
+    EXPECT_EQ(r.run(c.args, allocator), 1) << c.name;
+    EXPECT_EQ(r.output(), c.output) << c.name;
+    EXPECT_EQ(r.list(), c.list_file) << c.name;
+    EXPECT_EQ(r.full_output().find('\033'), std::string::npos) << c.name;
+  }
+}
+
+TEST(Termlist, KeywordFileIsOnlyRead) {
+  ListerRun r;
+  const std::string bytes = KeywordFileBuilder().add("x\x01y").add("a").str();
+  r.dir().write_file("PROJ.KEY", bytes);
+  ASSERT_EQ(r.run({"proj", "out.lst"}), 0);
+  EXPECT_EQ(r.dir().read_text("PROJ.KEY"), bytes);
+  EXPECT_EQ(r.list(), "a\r\nx\xFAy\r\n");
+}
+
+TEST(Termlist, ListsSortedKeywordsWithCrLf) {
+  ListerRun r;
+  r.dir().write_file("PROJ.KEY",
+                     KeywordFileBuilder()
+                         .add_all({"pear", "Apple", "9LIVES", "B_X", "!skip", "BA", "ZEBRA",
+                                   "\xE9t\xE9", "ctrl\x01x", "apple", "pear", " blank"})
+                         .str());
+  ASSERT_EQ(r.run({"proj", "out.lst"}), 0);
+  EXPECT_EQ(r.list(),
+            "9LIVES\r\nApple\r\napple\r\nB_X\r\nBA\r\nctrl\xFAx\r\npear\r\npear\r\nZEBRA\r\n"
+            "\xE9t\xE9\r\n");
+  EXPECT_EQ(r.output(), SEARCHING + SORTING + SAVING +
+                            "\tThe 10 keywords were written to text file OUT.LST.\n");
+  // Ten positions: the sort shows 100 at once; saving one by one shows 80
+  // at the eighth and 100 at the tenth, each in the blanks of its own line.
+  EXPECT_EQ(r.tty(),
+            "\033[H\033[2J"
+            "\0337\033[2A\r\033[30C100\0338"
+            "\0337\033[1A\r\033[37C80\0338"
+            "\0337\033[1A\r\033[36C100\0338");
+}
+
+struct ListCase {
+  const char* name;
+  std::string key_file;
+  std::string list;
+};
+
+TEST(Termlist, SmallFiles) {
+  std::string b29 = KeywordFileBuilder().add("ab").str() + "Z";
+  const ListCase cases[] = {
+      {"28 bytes, one character", KeywordFileBuilder().add("A").str(), "A\r\n"},
+      {"28 bytes, three characters", KeywordFileBuilder().add("xyz").str(), "xyz\r\n"},
+      {"29 bytes, the last record cut short", b29, "ab\r\nZ\r\n"},
+      {"skipped records around a listed one",
+       KeywordFileBuilder().add("_a").add("m").add("~").str(), "m\r\n"},
+  };
+  for (const ListCase& c : cases) {
+    ListerRun r;
+    r.dir().write_file("PROJ.KEY", c.key_file);
+    EXPECT_EQ(r.run({"proj", "out.lst"}), 0) << c.name;
+    EXPECT_EQ(r.list(), c.list) << c.name;
+  }
+}
+
+TEST(Termlist, PathsAndNamesAsGiven) {
+  ListerRun r;
+  r.dir().make_dir("tb");
+  r.dir().write_file("tb/Proj.key", KeywordFileBuilder().add("k").str());
+  ASSERT_EQ(r.run({"tb\\PROJ", "tb/list.txt"}), 0);
+  EXPECT_EQ(r.dir().read_text("tb/list.txt"), "k\r\n");
+  EXPECT_NE(r.output().find("in textbase TB\\PROJ . . ."), std::string::npos);
+  EXPECT_NE(r.output().find("to text file TB/LIST.TXT.\n"), std::string::npos);
+}
+
+// An Env in which another process creates the list file between the
+// existence check and the creation.
+class IntrudingEnv : public platform::FaultEnv {
+ public:
+  IntrudingEnv(platform::Env& base, const testing::ScratchDir& dir) : FaultEnv(base), dir_(dir) {}
+  platform::Status open(const std::string& path, platform::OpenMode mode,
+                        std::unique_ptr<platform::File>* out) override {
+    if (mode == platform::OpenMode::create_exclusive) dir_.write_file("out.lst", "theirs");
+    return FaultEnv::open(path, mode, out);
+  }
+
+ private:
+  const testing::ScratchDir& dir_;
+};
+
+TEST(Termlist, ListFileIsCreatedExclusively) {
+  ListerRun r;
+  r.dir().write_file("PROJ.KEY", KeywordFileBuilder().add("k").str());
+  IntrudingEnv env(platform::default_env(), r.dir());
+  env.set_terminal_path("");
+  std::ostringstream out;
+  EXPECT_EQ(termlist_main(env, {"proj", "out.lst"}, out), 1);
+  EXPECT_TRUE(out.str().ends_with(SEARCHING + SORTING + "Error:\tCouldn't open .LST file\n"));
+  EXPECT_EQ(r.list(), "theirs");
+}
+
+TEST(Termlist, AFileLeftByAFailedSaveIsRefusedNextTime) {
+  ListerRun r;
+  std::vector<std::string> words(11000, "abc");
+  r.dir().write_file("PROJ.KEY", KeywordFileBuilder().add_all(words).str());
+  r.env().add_rule(on_list(FaultOp::write, 2));
+  ASSERT_EQ(r.run({"proj", "out.lst"}), 1);
+  const std::optional<std::string> left = r.list();
+  ASSERT_TRUE(left.has_value());
+  std::string full;
+  for (size_t i = 0; i < words.size(); ++i) full += "abc\r\n";
+  EXPECT_FALSE(left->empty());
+  EXPECT_LT(left->size(), full.size());
+  EXPECT_EQ(full.substr(0, left->size()), *left);
+
+  r.env().clear_rules();
+  EXPECT_EQ(r.run({"proj", "out.lst"}), 1);
+  EXPECT_TRUE(r.output().starts_with("Error:\t\aText file OUT.LST exists.\n"));
+  EXPECT_EQ(r.list(), left);
+}
+
+TEST(Termlist, WithoutATerminalTheRunIsTheSame) {
+  ListerRun r;
+  r.dir().write_file("PROJ.KEY", KeywordFileBuilder().add("b").add("a").str());
+  r.env().set_terminal_path("");
+  ASSERT_EQ(r.run({"proj", "out.lst"}), 0);
+  EXPECT_EQ(r.list(), "a\r\nb\r\n");
+  EXPECT_EQ(r.output(),
+            SEARCHING + SORTING + SAVING + "\tThe 2 keywords were written to text file OUT.LST.\n");
+}
+
+}  // namespace
+}  // namespace orq::termlist
