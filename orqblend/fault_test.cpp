@@ -1,0 +1,188 @@
+// Injected failures at every call site of a merge and of a listing: each
+// read, seek, write, short write, sync, close of the merged file, open and
+// rename in turn. Every failure prints its message, ends with status 1 and
+// leaves the ORQ file and the supplemental file byte-identical.
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orqblend/test_support.h"
+#include "platform/fault_env.h"
+
+namespace orq::orqblend {
+namespace {
+
+using platform::FaultEnv;
+using platform::FaultOp;
+using platform::FaultRule;
+using test::BlendDir;
+using test::CANCEL;
+using test::obj;
+using test::Obj;
+using test::set;
+using testing::extended_key;
+
+struct Scenario {
+  const char* title;
+  std::string orq_name;
+  std::vector<Obj> orq;
+  std::string supplemental;
+  std::vector<Obj> supplemental_objects;
+  std::vector<std::string> args;
+  std::string base;    // the file that the merge replaces
+  std::string backup;  // its backup name
+};
+
+const Scenario SCENARIOS[] = {
+    {"set merge",
+     "ORQ.MAC",
+     {set("EDIT", {{extended_key(60), {'a'}}}), set("KEEP", {{'k', {}}}),
+      obj("BIG", std::string(9000, 'x'))},
+     "NEW.MAC",
+     {set("edit", {{extended_key(61), {'b'}}}), set("ADD", {{'d', {'e'}}})},
+     {"NEW.MAC"},
+     "ORQ.MAC",
+     "ORQMAC.BAK"},
+    {"starred copy and precedence-free add",
+     "ORQ.GET",
+     {obj("MEMO", std::string(5000, 'o')), obj("OLD", "o")},
+     "NEW.GET",
+     {obj("MEMO", std::string(5000, 'n')), obj("NEWER", "n")},
+     {"NEW.GET"},
+     "ORQ.GET",
+     "ORQGET.BAK"},
+    {"copy into an existing supplemental file",
+     "ORQ.MCR",
+     {obj("A", std::string(6000, 'a')), obj("B", "b")},
+     "NEW.MCR",
+     {obj("B", "own b")},
+     {"NEW.MCR", "-c", "-i", "-o", "A"},
+     "NEW.MCR",
+     "NEW.BAK"},
+};
+
+struct FaultKind {
+  const char* title;
+  std::function<FaultRule(int)> rule;
+  // The expected standard error for the n-th firing call; empty: any text
+  // from the known messages is accepted.
+  std::function<std::string(const Scenario&, int)> err;
+};
+
+std::string read_error(const Scenario&, int) {
+  return "Error reading input file: " + platform::Status::of(EIO).text() + "\n";
+}
+std::string write_error(const Scenario&, int) {
+  return "Error writing output file: " + platform::Status::of(EIO).text() + "\n";
+}
+
+const FaultKind FAULTS[] = {
+    {"read", [](int n) { return platform::fail_nth(FaultOp::read, n, EIO); }, read_error},
+    {"seek", [](int n) { return platform::fail_nth(FaultOp::seek, n, EIO); }, read_error},
+    {"write", [](int n) { return platform::fail_nth(FaultOp::write, n, EIO); }, write_error},
+    {"short write", [](int n) { return platform::short_write_nth(n); },
+     [](const Scenario&, int) {
+       return "Error writing to disk.  Disk is probably full.\n" + std::string(CANCEL);
+     }},
+    {"sync", [](int n) { return platform::fail_nth(FaultOp::sync, n, EIO); }, write_error},
+    {"close of the merged file",
+     [](int n) { return platform::fail_nth(FaultOp::close, n, EIO, "ORQBLEND.$$$"); }, write_error},
+    {"open",
+     [](int n) { return platform::fail_nth(FaultOp::open, n, EIO); },
+     [](const Scenario& s, int n) {
+       const bool copy = s.base != s.orq_name;
+       const std::string c = CANCEL;
+       switch (n) {
+         case 1:
+           return copy ? "Error: " + s.orq_name + " not found in current drive/directory.\n" + c + "\n"
+                       : "Error: " + s.supplemental + " not found.\n" + c + "\n";
+         case 2:
+           // Under copy an unreadable supplemental file counts as absent, and
+           // the rename onto its name then refuses to replace it.
+           return copy ? "Error: Could not create " + s.base + "\n" + c
+                       : "Error: " + s.orq_name + " not found in current drive/directory.\n" + c + "\n";
+         case 3: return s.backup + ": " + platform::Status::of(EIO).text() + "\n" + c;
+         default: return "Error: Could not create intermediate file.\n" + c + "\n";
+       }
+     }},
+    {"rename",
+     [](int n) { return platform::fail_nth(FaultOp::rename, n, EIO); },
+     [](const Scenario& s, int n) {
+       if (n == 1) return "Error: Could not create " + s.backup + "\n" + std::string(CANCEL) + "\n";
+       return "Error: Could not create " + s.base + " - use " + s.backup + "\n" + std::string(CANCEL);
+     }},
+};
+
+TEST(Faults, EveryCallSiteOfAMerge) {
+  for (const Scenario& s : SCENARIOS) {
+    // The result of an undisturbed run, to compare half-finished files with.
+    std::vector<uint8_t> merged;
+    {
+      BlendDir d;
+      d.write(s.orq_name, test::file_of(s.orq));
+      d.write(s.supplemental, test::file_of(s.supplemental_objects));
+      ASSERT_EQ(d.run(s.args).status, 0) << s.title;
+      merged = d.read(s.base);
+    }
+    for (const FaultKind& f : FAULTS) {
+      int n = 1;
+      for (;; ++n) {
+        SCOPED_TRACE(std::string(s.title) + ", " + f.title + " #" + std::to_string(n));
+        BlendDir d;
+        d.write(s.orq_name, test::file_of(s.orq));
+        d.write(s.supplemental, test::file_of(s.supplemental_objects));
+        const test::Snapshot before = d.snapshot();
+        FaultEnv env(platform::default_env());
+        env.add_rule(f.rule(n));
+        const test::RunResult r = d.run(s.args, &env);
+        if (!env.fired()) {
+          EXPECT_EQ(r.status, 0);
+          break;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, f.err(s, n));
+        test::Snapshot after = d.snapshot();
+        const bool second_rename = std::string(f.title) == "rename" && n == 2;
+        if (second_rename) {
+          // The base file is only under its backup name, as the message says,
+          // and the merged result waits in the intermediate file.
+          EXPECT_FALSE(d.exists(s.base));
+          EXPECT_EQ(after[s.backup], before.at(s.base));
+          EXPECT_EQ(after["ORQBLEND.$$$"], merged);
+          EXPECT_EQ(after.at(s.base == s.orq_name ? s.supplemental : s.orq_name),
+                    before.at(s.base == s.orq_name ? s.supplemental : s.orq_name));
+          continue;
+        }
+        after.erase("ORQBLEND.$$$");  // may stay on disk as far as it was written
+        EXPECT_EQ(after, before);
+      }
+      EXPECT_GT(n, 1) << s.title << ": no " << f.title << " call was made";
+    }
+  }
+}
+
+TEST(Faults, EveryReadOfAListing) {
+  BlendDir d;
+  d.write("NEW.MAC", test::file_of({set("A", {{'a', {}}}), obj("B", std::string(5000, 'b'))}));
+  d.write("ORQ.MAC", test::file_of({set("C", {{'c', {}}})}));
+  const test::Snapshot before = d.snapshot();
+  for (FaultOp op : {FaultOp::read, FaultOp::seek}) {
+    int n = 1;
+    for (;; ++n) {
+      FaultEnv env(platform::default_env());
+      env.add_rule(platform::fail_nth(op, n, EIO));
+      const test::RunResult r = d.run({"NEW.MAC", "-l"}, &env);
+      if (!env.fired()) break;
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, read_error(SCENARIOS[0], n));
+      EXPECT_EQ(d.snapshot(), before);
+    }
+    EXPECT_GT(n, 2);
+  }
+}
+
+}  // namespace
+}  // namespace orq::orqblend

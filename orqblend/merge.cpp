@@ -1,0 +1,182 @@
+// The merge passes: every base object in base order at its own place, then
+// the source objects that the base does not hold, in source order. Names
+// are matched through case-folded indexes of both directories.
+#include "orqblend/merge.h"
+
+#include <array>
+#include <vector>
+
+#include "formats/byte_order.h"
+#include "formats/object_file.h"
+#include "orqblend/key_names.h"
+#include "orqblend/set_reader.h"
+#include "orqblend/verdict.h"
+
+namespace orq::orqblend {
+
+using formats::ObjectEntry;
+using formats::ObjectIoResult;
+
+namespace {
+
+std::vector<std::string> names_of(const std::vector<ObjectEntry>& directory) {
+  std::vector<std::string> names;
+  names.reserve(directory.size());
+  for (const ObjectEntry& e : directory) names.push_back(e.name);
+  return names;
+}
+
+// N, the length of the object's name field.
+ObjectIoResult read_name_field_length(const ObjectEntry& entry, platform::File& in, uint16_t* out) {
+  ObjectIoResult r;
+  platform::Status st = in.seek(entry.offset);
+  uint8_t word[2] = {0, 0};
+  size_t got = 0;
+  if (st.ok()) st = platform::read_exactly(in, word, sizeof word, &got);
+  if (!st.ok()) {
+    r.error = formats::ObjectIoError::read_failed;
+    r.status = st;
+    return r;
+  }
+  if (got < sizeof word) {
+    r.error = formats::ObjectIoError::unexpected_eof;
+    return r;
+  }
+  formats::get_u16(word, 0, out);
+  return r;
+}
+
+class Merger {
+ public:
+  Merger(const MergeJob& job, MergeOutcome& outcome) : job_(job), outcome_(outcome) {}
+
+  void run() {
+    if (!check(formats::write_object_header(*job_.output), "")) return;
+    if (!check(formats::read_object_directory(*job_.source, &source_dir_), job_.source_name)) return;
+    if (job_.base &&
+        !check(formats::read_object_directory(*job_.base, &base_dir_), job_.base_name))
+      return;
+    source_index_ = NameIndex(names_of(source_dir_));
+    base_index_ = NameIndex(names_of(base_dir_));
+    for (const ObjectEntry& b : base_dir_) {
+      if (!merge_base_object(b)) return;
+    }
+    for (const ObjectEntry& s : source_dir_) {
+      if (!add_source_object(s)) return;
+    }
+  }
+
+ private:
+  // Records a failure; false when the merge must stop.
+  bool check(const ObjectIoResult& r, const std::string& input) {
+    if (r.ok()) return true;
+    outcome_.failure = r;
+    outcome_.failed_input = input;
+    return false;
+  }
+
+  bool copy_source(const ObjectEntry& s) {
+    return check(formats::copy_object(s, *job_.source, *job_.output), job_.source_name);
+  }
+
+  bool copy_base(const ObjectEntry& b) {
+    return check(formats::copy_object(b, *job_.base, *job_.output), job_.base_name);
+  }
+
+  bool merge_base_object(const ObjectEntry& b) {
+    const std::optional<size_t> match = source_index_.find_first(b.name);
+    if (!match) return copy_base(b);
+    const ObjectEntry& s = source_dir_[*match];
+    const Decision d =
+        decide_verdict(job_.operation, job_.precedence, job_.object_list->contains(b.name));
+    if (d.reported_as == ReportedAs::replaced) outcome_.lists.replaced.append(b.name);
+    if (d.reported_as == ReportedAs::not_merged) outcome_.lists.not_merged.append(b.name);
+    if (d.verdict != Verdict::clash)
+      return verdict_takes_source(d.verdict, job_.operation) ? copy_source(s) : copy_base(b);
+    return job_.kind == Kind::keystroke_macros ? merge_sets(s, b) : starred_copy(s, b);
+  }
+
+  bool add_source_object(const ObjectEntry& s) {
+    if (base_index_.contains(s.name)) return true;
+    const bool named = job_.object_list->contains(s.name);
+    const Operation op = job_.operation;
+    const bool wanted = named ? op != Operation::except
+                              : (op == Operation::none || op == Operation::except);
+    return wanted ? copy_source(s) : true;
+  }
+
+  void clash_failed(const std::string& entry) {
+    outcome_.lists.same_name.append(entry);
+    outcome_.succeeded = false;
+  }
+
+  // One set under the source set's name: the source's definitions, then the
+  // base's. Refused when the two sets bind a common key, or when the joined
+  // set would exceed the largest object a file may hold.
+  bool merge_sets(const ObjectEntry& s, const ObjectEntry& b) {
+    KeySet source_set;
+    KeySet base_set;
+    if (!check(read_set(s, *job_.source, &source_set), job_.source_name)) return false;
+    if (!check(read_set(b, *job_.base, &base_set), job_.base_name)) return false;
+
+    // Every pairing of a source definition with a base definition of the
+    // same key gives one label, in source order.
+    std::array<uint32_t, 0x300> base_keys{};
+    for (const formats::KeyDefinition& d : base_set.definitions) ++base_keys[d.key % 0x300];
+    bool clashed = false;
+    for (const formats::KeyDefinition& d : source_set.definitions) {
+      for (uint32_t n = base_keys[d.key % 0x300]; n > 0; --n) {
+        clash_failed("Set: " + s.name + " \tKey: " + key_name(d.key));
+        clashed = true;
+      }
+    }
+    if (clashed) return true;
+
+    std::vector<uint8_t> body(source_set.body().begin(), source_set.body().end());
+    body.insert(body.end(), base_set.body().begin(), base_set.body().end());
+    if (s.name.size() + 1 + body.size() + 4 > formats::MAX_OBJECT_LENGTH) {
+      clash_failed(s.name);
+      return true;
+    }
+    return check(formats::write_object(*job_.output, s.name, body), "");
+  }
+
+  // The base object, then the source object under its name followed by "*".
+  // Refused when either file holds an object of exactly the starred name,
+  // or when the starred name would not fit a name field.
+  bool starred_copy(const ObjectEntry& s, const ObjectEntry& b) {
+    const std::string starred = s.name + "*";
+    uint16_t name_field = 0;
+    if (!check(read_name_field_length(s, *job_.source, &name_field), job_.source_name)) return false;
+    const size_t renamed_total = size_t{s.total_length} - name_field + starred.size() + 1;
+    const bool too_long = starred.size() + 1 > formats::MAX_NAME_FIELD ||
+                          renamed_total > formats::MAX_OBJECT_LENGTH;
+    if (too_long || source_index_.contains_exact(starred) || base_index_.contains_exact(starred)) {
+      clash_failed(s.name);
+      return true;
+    }
+    if (!copy_base(b)) return false;
+    if (!check(formats::copy_object_renamed(s, *job_.source, *job_.output, starred),
+               job_.source_name))
+      return false;
+    outcome_.lists.starred.append(s.name);
+    return true;
+  }
+
+  const MergeJob& job_;
+  MergeOutcome& outcome_;
+  std::vector<ObjectEntry> source_dir_;
+  std::vector<ObjectEntry> base_dir_;
+  NameIndex source_index_;
+  NameIndex base_index_;
+};
+
+}  // namespace
+
+MergeOutcome merge(const MergeJob& job) {
+  MergeOutcome outcome;
+  Merger(job, outcome).run();
+  return outcome;
+}
+
+}  // namespace orq::orqblend

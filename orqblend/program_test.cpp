@@ -1,0 +1,56 @@
+// The built orqblend program as a child process: arguments from argv, the
+// current directory as the home of the ORQ file, both output streams and
+// the exit status.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "orqblend/test_support.h"
+#include "testing/child_process.h"
+#include "testing/scratch_dir.h"
+
+namespace orq::orqblend {
+namespace {
+
+using test::obj;
+
+TEST(Program, MergesWithAnAbsolutePathAndASlashSwitch) {
+  testing::ScratchDir dir;
+  dir.make_dir("in");
+  dir.write_file("ORQ.GET", test::file_of({obj("MEMO", "orq"), obj("B", "b")}));
+  dir.write_file("in/new.get", test::file_of({obj("memo", "new")}));
+  testing::RunOptions opts;
+  opts.working_dir = dir.path();
+  const std::string supplemental = dir.path() + "/in/new.get";
+  const testing::ChildResult r = testing::run_program("orqblend", {supplemental, "/S"}, opts);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string upper = test::upper_for_test(supplemental);
+  EXPECT_EQ(r.out, test::banner_text() + test::COMPLETED +
+                       "However, some of the objects in ORQ.GET were\n"
+                       "replaced by objects of the same name which were in\n" +
+                       upper + ".\n\nThose objects which were replaced were:\n\n\tMEMO\n\n"
+                       "Your original ORQ.GET file has been renamed to ORQGET.BAK\n");
+  EXPECT_EQ(dir.read_file("ORQ.GET"), test::file_of({obj("memo", "new"), obj("B", "b")}));
+  EXPECT_EQ(dir.read_file("ORQGET.BAK"), test::file_of({obj("MEMO", "orq"), obj("B", "b")}));
+  EXPECT_FALSE(dir.exists("ORQBLEND.$$$"));
+}
+
+TEST(Program, ErrorsGoToTheErrorStreamWithStatusOne) {
+  testing::ScratchDir dir;
+  testing::RunOptions opts;
+  opts.working_dir = dir.path();
+  const testing::ChildResult r = testing::run_program("orqblend", {"X.MAC", "-w"}, opts);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, test::banner_text());
+  EXPECT_EQ(r.err, "Error: Unrecognized switch -w\n\nFor instructions, run ORQBLEND ?\n");
+  const testing::ChildResult usage = testing::run_program("orqblend", {}, opts);
+  EXPECT_EQ(usage.exit_status, 0);
+  EXPECT_EQ(usage.out.substr(0, test::banner_text().size() + 20),
+            test::banner_text() + "This utility program");
+}
+
+}  // namespace
+}  // namespace orq::orqblend
