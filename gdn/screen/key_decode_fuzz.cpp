@@ -1,0 +1,29 @@
+// Fuzz harness for the escape sequence decoder: any bytes that follow an
+// ESC, fed one at a time as the terminal back end reads them. The scanner
+// must stop at the first complete sequence or reject it, and only a complete
+// sequence may yield a key.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "gdn/screen/key_decode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace orq::gdn;
+  std::string seq;
+  for (size_t i = 0; i < size && seq.size() < MAX_ESCAPE_SEQUENCE; ++i) {
+    seq.push_back(static_cast<char>(data[i]));
+    const EscapeScan scan = scan_escape_sequence(seq);
+    const bool has_key = key_for_escape_sequence(seq).has_value();
+    if (has_key && scan != EscapeScan::complete) std::abort();
+    if (scan != EscapeScan::incomplete) break;
+  }
+  if (size >= 5) {
+    const char32_t c = static_cast<char32_t>(data[0] | (data[1] << 8) | (data[2] << 16));
+    key_for_character(c);
+    key_for_modified_character(c, data[3] & 0x0F);
+    key_for_function_number(static_cast<int8_t>(data[4]));
+  }
+  return 0;
+}

@@ -1,0 +1,61 @@
+// TerminalBackend: the designer's screen on a real terminal through
+// ncursesw. It shows the emulated 80 x 25 screen (code page 437 glyphs as
+// Unicode, PC attributes as colours), turns terminal input into BIOS key
+// words, rings the bell, asks the terminal for modifyOtherKeys at start and
+// gives the terminal back on every way out: shutdown() on a normal end or an
+// internal error exit, an exit handler for any other exit, and signal
+// handlers for SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals.
+//
+// A terminal smaller than 80 x 25 shows a one-line message instead of the
+// screen; keys are then ignored until it is large enough, except Q (or
+// Ctrl-C), which quits: the keyboard then counts as gone.
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdn/screen/screen_backend.h"
+#include "platform/status.h"
+
+namespace orq::platform {
+
+class TerminalBackend : public gdn::ScreenBackend {
+ public:
+  // Takes over the terminal on standard input and output; fails (ENOTTY)
+  // when they are no terminal or the terminal type is unusable.
+  static Status open(std::unique_ptr<TerminalBackend>* out);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  int video_mode() override;
+  void present(std::span<const gdn::Cell> cells, const gdn::CursorView& cursor) override;
+  gdn::KeyEvent next_key(int timeout_ms) override;
+  void bell() override;
+  int64_t monotonic_ns() override;
+  LocalTime local_now() override;
+  void shutdown() override;
+
+ private:
+  TerminalBackend() = default;
+  bool too_small() const;
+  void draw();
+  void draw_size_message();
+  void handle_resize();
+  bool input_gone() const;
+  // Decodes what follows an ESC; false when it stands for no key.
+  bool read_escape(uint16_t* word);
+  bool decode_function_key(int code, int extra_modifiers, uint16_t* word);
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool active_ = false;
+  bool colour_ = false;
+  std::vector<gdn::Cell> cells_;
+  gdn::CursorView cursor_;
+};
+
+}  // namespace orq::platform
