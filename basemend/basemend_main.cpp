@@ -1,0 +1,160 @@
+// The update run, step by step: command line, opening of the target and
+// supplemental textbases, work file, scans, numbering, reconciliation,
+// closing and the final message. Every failure comes back as a RunError
+// and is printed in one place.
+#include "basemend/basemend_main.h"
+
+#include <new>
+
+#include "basemend/header_check.h"
+#include "basemend/key_tree.h"
+#include "basemend/keyword_list.h"
+#include "basemend/names.h"
+#include "basemend/number_map.h"
+#include "basemend/passes.h"
+#include "basemend/run_error.h"
+#include "basemend/text_store.h"
+#include "basemend/textbase_files.h"
+#include "basemend/usage.h"
+#include "basemend/work_file.h"
+
+namespace orq::basemend {
+
+namespace {
+
+struct Run {
+  Run(platform::Env& e, std::ostream& o) : env(e), out(o) {}
+
+  platform::Env& env;
+  std::ostream& out;
+
+  std::string argument;
+  std::string program_path;
+  TargetTextbase target;
+  std::unique_ptr<platform::File> supplemental;
+  WorkFile work;
+  std::vector<uint8_t> buffer_a;
+  std::vector<uint8_t> buffer_b;
+  NumberMap map;
+  RootTable supplemental_tree{};
+  RootTable target_tree{};
+  uint32_t supplemental_end = 0;
+  // Size and time of the text file before and after, and of the
+  // supplemental textbase, for the update log.
+  platform::FileStatus text_before;
+  platform::FileStatus supplemental_status;
+  platform::FileStatus text_after;
+  bool changed = false;
+
+  MaybeError execute(const std::string& raw_argument);
+  MaybeError check_before_changing(TextStore& store, KeywordIndex& keywords,
+                                   uint32_t* first_free);
+};
+
+// Everything that can be known to make the update impossible is found out
+// here, before the first byte of the textbase is written: a damaged keyword
+// file or free-space file, and new texts that the text index cannot number.
+MaybeError Run::check_before_changing(TextStore& store, KeywordIndex& keywords,
+                                      uint32_t* first_free) {
+  if (MaybeError e = load_keyword_table(keywords.table)) return e;
+  // The lists themselves are loaded on first use; these trial loads only
+  // read, so a file that cannot be loaded stops the run before any change.
+  FreeList text_probe = store.free_space;
+  if (MaybeError e = load_free_list(text_probe)) return e;
+  FreeList keyword_probe = keywords.free_space;
+  if (MaybeError e = load_free_list(keyword_probe)) return e;
+  if (MaybeError e = entry_count(store.index, first_free)) return e;
+  return check_new_numbers(map, *first_free, MAX_TEXT_NUMBER);
+}
+
+MaybeError Run::execute(const std::string& raw_argument) {
+  argument = upper_case(raw_argument);
+  program_path = upper_case(env.executable_path());
+
+  if (MaybeError e = open_textbase_files(env, argument, target)) return e;
+  target.file(TEXT_FILE).status(&text_before);
+
+  if (MaybeError e = open_supplemental(env, program_path, target.reference, &supplemental))
+    return e;
+  supplemental->status(&supplemental_status);
+
+  if (MaybeError e = work.create(env, argument)) return e;
+
+  buffer_a.assign(TEXT_BUFFER_SIZE, 0);
+  buffer_b.reserve(TEXT_BUFFER_SIZE);
+
+  if (MaybeError e = scan_supplemental(*supplemental, work, map, &supplemental_tree, out))
+    return e;
+  supplemental_end = work.end();
+
+  // The header check left the text file positioned behind its header.
+  platform::File& text_file = target.file(TEXT_FILE);
+  if (MaybeError e = scan_target(text_file, target.names[TEXT_FILE], work, supplemental_tree, map,
+                                 &target_tree, out))
+    return e;
+
+  // Step 12, the tempsaved texts, and step 13, the leftover-work check and
+  // the in-progress marker, belong to the next stage of the update; their
+  // places are here.
+
+  TextStore store = make_text_store(text_file, target.file(TEXT_INDEX_FILE),
+                                    target.file(TEXT_FREE_FILE));
+  KeywordIndex keywords = make_keyword_index(
+      target.file(KEYWORD_FILE), target.file(KEYWORD_LIST_FILE),
+      target.file(KEYWORD_LIST_INDEX_FILE), target.file(KEYWORD_LIST_FREE_FILE));
+  uint32_t first_free = 0;
+  if (MaybeError e = check_before_changing(store, keywords, &first_free)) return e;
+
+  // From here on the target textbase is being changed.
+  number_new_texts(map, first_free);
+  out << "\n";
+
+  ReconcileContext context;
+  context.supplemental = supplemental.get();
+  context.text_file = &text_file;
+  context.text_file_name = target.names[TEXT_FILE];
+  context.work = &work;
+  context.supplemental_end = supplemental_end;
+  context.target_tree = &target_tree;
+  context.tempsaved_tree = nullptr;
+  context.map = &map;
+  context.store = &store;
+  context.keywords = &keywords;
+  context.buffer_a = &buffer_a;
+  context.buffer_b = &buffer_b;
+  ReconcileCounts counts;
+  if (MaybeError e = reconcile(context, out, &counts, &changed)) return e;
+
+  const std::string text_file_name = target.names[TEXT_FILE];
+  close_target_textbase(target);
+  work.remove();
+  // Step 19, deleting the in-progress marker, has its place here.
+  env.stat(text_file_name, &text_after);
+  // Step 21, the update log entry when `changed`, has its place here.
+
+  out << "\nTextbase " << argument << " has " << (changed ? "" : "not ") << "been updated.\n";
+  return std::nullopt;
+}
+
+}  // namespace
+
+int basemend_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
+                  std::ostream& err) {
+  print_banner(out);
+  if (is_usage_request(args)) {
+    print_usage(out);
+    return 1;
+  }
+  try {
+    Run run(env, out);
+    if (MaybeError e = run.execute(args[0])) return print_run_error(*e, out, err);
+    out.flush();
+    return 0;
+  } catch (const std::bad_alloc&) {
+    // Memory exhaustion anywhere in the run is the one report the
+    // program has for it.
+    return print_run_error(no_memory_error(), out, err);
+  }
+}
+
+}  // namespace orq::basemend

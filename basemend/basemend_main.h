@@ -1,0 +1,17 @@
+// The update program's run from its command line to its final message.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+
+namespace orq::basemend {
+
+// `args` are the command-line arguments without the program name; the
+// program's own path comes from env.executable_path(). Returns the exit code.
+int basemend_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
+                  std::ostream& err);
+
+}  // namespace orq::basemend

@@ -1,0 +1,51 @@
+// Names and paths of an update run.
+#include "basemend/names.h"
+
+namespace orq::basemend {
+
+namespace {
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+}  // namespace
+
+std::string upper_case(const std::string& text) {
+  std::string result = text;
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+bool is_usage_request(const std::vector<std::string>& args) {
+  if (args.size() != 1) return true;
+  const std::string& arg = args[0];
+  if (arg.empty()) return false;
+  if (arg[0] == '-' || arg[0] == '?') return true;
+  return arg[0] == '/' && arg.size() == 2;
+}
+
+std::string base_path(const std::string& argument) {
+  for (size_t i = argument.size(); i > 0; --i) {
+    const char c = argument[i - 1];
+    if (is_separator(c)) break;
+    if (c == '.') return argument.substr(0, i - 1);
+  }
+  return argument;
+}
+
+std::string name_with_extension(const std::string& base, const std::string& extension) {
+  return base + "." + extension;
+}
+
+std::string directory_prefix(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  if (separator != std::string::npos) return path.substr(0, separator + 1);
+  const size_t colon = path.rfind(':');
+  if (colon != std::string::npos) return path.substr(0, colon + 1);
+  return {};
+}
+
+std::string in_directory_of(const std::string& path, const std::string& file_name) {
+  return directory_prefix(path) + file_name;
+}
+
+}  // namespace orq::basemend

@@ -1,0 +1,99 @@
+// Sample textbases built by the fixture library: a consistent target and a
+// supplemental textbase BASEMEND.ORQ with a mix of same, updated and new
+// texts carrying keywords and references. Used for the bundled sample, the
+// benchmark and the fuzz seeds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testing/textbase_fixture.h"
+
+namespace orq::basemend::sample {
+
+struct SamplePair {
+  orq::testing::TextbaseBuilder target;
+  orq::testing::TextbaseBuilder supplemental;
+};
+
+// The n-th text number that holds no byte 0xFE or 0xFF, counting from `first`.
+inline uint16_t nth_usable_number(uint32_t first, uint32_t n) {
+  uint32_t number = first;
+  for (uint32_t k = 0;; ++number) {
+    if ((number & 0xFF) >= 0xFE || ((number >> 8) & 0xFF) >= 0xFE) continue;
+    if (k++ == n) return static_cast<uint16_t>(number);
+  }
+}
+
+inline std::string sample_body(uint32_t text, uint32_t version, size_t bytes) {
+  static const char* const WORDS[] = {"ledger", "river", "contract", "meeting", "archive",
+                                      "harbour", "invoice", "summary", "draft", "notice"};
+  std::string body = "Text " + std::to_string(text) + " version " + std::to_string(version) + ":";
+  for (uint32_t w = text * 7 + version; body.size() < bytes; w = w * 1103515245u + 12345u)
+    body += std::string(" ") + WORDS[(w >> 16) % 10];
+  body.resize(bytes);
+  return body;
+}
+
+inline std::vector<std::string> sample_keywords(uint32_t text, uint32_t version) {
+  static const char* const TERMS[] = {"alpha", "!beta", "Gamma", "delta", "epsilon", "!zeta",
+                                      "eta", "theta"};
+  std::vector<std::string> keywords;
+  for (uint32_t k = 0; k < 1 + (text + version) % 3; ++k)
+    keywords.push_back(TERMS[(text * 3 + version + k) % 8]);
+  if (version > 0 && text % 6 == 0) keywords.push_back("update" + std::to_string(text % 50));
+  return keywords;
+}
+
+// `texts` texts in the target; the supplemental updates every third one,
+// adds `added` new ones and repeats the rest unchanged. Texts refer to their
+// neighbours ("R") and carry a "d" reference with a qualifier.
+inline SamplePair make_sample(const std::string& name, uint32_t texts, uint32_t added,
+                              size_t body_bytes = 120) {
+  using orq::testing::Reference;
+  using orq::testing::Stamp;
+  using orq::testing::TextSpec;
+  SamplePair pair{orq::testing::TextbaseBuilder(name), orq::testing::TextbaseBuilder(name)};
+  pair.target.generation(5);
+  pair.supplemental.generation(4);
+  const Stamp old_stamp{12, 3, 24, 9, 15, 0};
+  const Stamp new_stamp{2, 11, 26, 16, 40, 0};
+  auto target_number = [](uint32_t k) { return nth_usable_number(6, k); };
+  auto supplemental_number = [](uint32_t k) { return nth_usable_number(1, k); };
+  auto key_of = [](uint32_t k) { return 0x00100000u + k * 7919u; };
+
+  for (uint32_t k = 0; k < texts; ++k) {
+    TextSpec spec;
+    spec.key1 = key_of(k);
+    spec.key2 = k % 5;
+    spec.number = target_number(k);
+    spec.stamp = old_stamp;
+    spec.body = sample_body(k, 0, body_bytes);
+    spec.keywords = sample_keywords(k, 0);
+    spec.references = {Reference{'R', target_number((k + 1) % texts), 0},
+                       Reference{'d', target_number((k + 2) % texts), static_cast<uint16_t>(k % 4)}};
+    if (k % 6 == 3) spec.previous_body = sample_body(k, 99, body_bytes / 2);
+    pair.target.add_text(spec);
+  }
+  for (uint32_t k = 0; k < texts + added; ++k) {
+    const bool is_new = k >= texts;
+    const bool updated = !is_new && k % 3 == 0;
+    TextSpec spec;
+    spec.key1 = key_of(k);
+    spec.key2 = k % 5;
+    spec.number = supplemental_number(k);
+    spec.stamp = (is_new || updated) ? new_stamp : old_stamp;
+    const uint32_t version = (is_new || updated) ? 1 : 0;
+    spec.body = sample_body(k, version, body_bytes);
+    spec.keywords = sample_keywords(k, version);
+    // References in the supplemental's own numbering; "d" references to
+    // texts it does not carry fall back to the target's old version.
+    spec.references = {Reference{'R', supplemental_number((k + 1) % (texts + added)), 0},
+                       Reference{'d', static_cast<uint16_t>(0x7000 + k), static_cast<uint16_t>(k % 4)}};
+    pair.supplemental.add_text(spec);
+  }
+  return pair;
+}
+
+}  // namespace orq::basemend::sample

@@ -1,0 +1,94 @@
+// Opening the target textbase and the supplemental textbase.
+#include "basemend/textbase_files.h"
+
+#include <cerrno>
+
+#include "basemend/header_check.h"
+#include "basemend/names.h"
+
+namespace orq::basemend {
+
+const std::array<TextbaseFileKind, TEXTBASE_FILE_COUNT> TEXTBASE_FILE_KINDS = {{
+    {"ORQ", 2, 0},
+    {"KEY", 1, 1},
+    {"TKY", 1, 1},
+    {"TIX", 1, 1},
+    {"TPT", 1, 1},
+    {"FTX", 2, 0},
+    {"FKY", 2, 0},
+}};
+
+namespace {
+const char* const TEXT_CANNOT_OPEN_TARGET = "Cannot open target textbase file";
+const char* const TEXT_CANNOT_OPEN_SUPPLEMENTAL = "Cannot open supplemental textbase";
+}  // namespace
+
+MaybeError lock_textbase(platform::Env& env, const std::string& argument, TargetTextbase& target) {
+  const std::string name = name_with_extension(target.base, LOCK_EXTENSION);
+  std::unique_ptr<platform::File> lock;
+  platform::Status s = env.open(name, platform::OpenMode::open_or_create, &lock);
+  if (!s.ok()) return fatal_with_reason(name, s, {TEXT_CANNOT_OPEN_TARGET});
+  bool in_use = false;
+  s = lock->try_lock_exclusive(&in_use);
+  if (!s.ok()) return fatal_with_reason(name, s, {TEXT_CANNOT_OPEN_TARGET});
+  if (in_use) {
+    RunError error;
+    error.out_text = "The textbase " + argument +
+                     " is in use by another person.\n"
+                     "Try again when nobody is accessing the textbase.\n";
+    return error;
+  }
+  target.lock = std::move(lock);
+  return std::nullopt;
+}
+
+MaybeError open_textbase_files(platform::Env& env, const std::string& argument,
+                               TargetTextbase& target) {
+  target.base = base_path(argument);
+  target.reference = formats::ReferenceHeader{};
+  if (MaybeError e = lock_textbase(env, argument, target)) return e;
+  for (int k = 0; k < TEXTBASE_FILE_COUNT; ++k) {
+    const TextbaseFileKind& kind = TEXTBASE_FILE_KINDS[k];
+    const std::string name = name_with_extension(target.base, kind.extension);
+    std::unique_ptr<platform::File> file;
+    if (platform::Status s = env.open(name, platform::OpenMode::read_write, &file); !s.ok())
+      return fatal_with_reason(name, s, {TEXT_CANNOT_OPEN_TARGET});
+    const HeaderExpectation expected{kind.version_high, kind.version_low, true,
+                                     TEXT_CANNOT_OPEN_TARGET};
+    if (MaybeError e = check_header(*file, name, expected, target.reference)) return e;
+    target.files[k] = std::move(file);
+    target.names[k] = name;
+  }
+  return std::nullopt;
+}
+
+void close_target_textbase(TargetTextbase& target) {
+  for (std::unique_ptr<platform::File>& file : target.files) {
+    if (file) file->close();
+    file.reset();
+  }
+  if (target.lock) target.lock->close();
+  target.lock.reset();
+}
+
+MaybeError open_supplemental(platform::Env& env, const std::string& program_path,
+                             formats::ReferenceHeader& reference,
+                             std::unique_ptr<platform::File>* out) {
+  std::unique_ptr<platform::File> file;
+  platform::Status s = env.open(SUPPLEMENTAL_NAME, platform::OpenMode::read_only, &file);
+  if (!s.ok() && s.error != ENOENT)
+    return fatal_with_reason(SUPPLEMENTAL_NAME, s, {TEXT_CANNOT_OPEN_SUPPLEMENTAL});
+  if (!s.ok() && !program_path.empty()) {
+    const std::string name = in_directory_of(program_path, SUPPLEMENTAL_NAME);
+    s = env.open(name, platform::OpenMode::read_only, &file);
+    if (!s.ok() && s.error != ENOENT)
+      return fatal_with_reason(name, s, {TEXT_CANNOT_OPEN_SUPPLEMENTAL});
+  }
+  if (!s.ok()) return fatal_error({"supplemental file ", SUPPLEMENTAL_NAME, " not found"});
+  const HeaderExpectation expected{2, 0, false, TEXT_CANNOT_OPEN_SUPPLEMENTAL};
+  if (MaybeError e = check_header(*file, SUPPLEMENTAL_NAME, expected, reference)) return e;
+  *out = std::move(file);
+  return std::nullopt;
+}
+
+}  // namespace orq::basemend

@@ -1,0 +1,62 @@
+// The file set of an update run: the lock file and the seven files of the
+// target textbase, opened in their fixed order with their header checks,
+// and the supplemental textbase BASEMEND.ORQ, looked for in the current
+// directory and then in the directory of the program.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "basemend/run_error.h"
+#include "formats/textbase_header.h"
+#include "platform/env.h"
+#include "platform/file.h"
+
+namespace orq::basemend {
+
+// The seven files, in the order in which they are opened.
+enum TextbaseFile { TEXT_FILE, KEYWORD_FILE, KEYWORD_LIST_FILE, TEXT_INDEX_FILE,
+                    KEYWORD_LIST_INDEX_FILE, TEXT_FREE_FILE, KEYWORD_LIST_FREE_FILE,
+                    TEXTBASE_FILE_COUNT };
+
+struct TextbaseFileKind {
+  const char* extension;
+  uint8_t version_high;  // byte 4
+  uint8_t version_low;   // byte 3
+};
+
+extern const std::array<TextbaseFileKind, TEXTBASE_FILE_COUNT> TEXTBASE_FILE_KINDS;
+
+inline constexpr const char* LOCK_EXTENSION = "OR%";
+
+struct TargetTextbase {
+  std::string base;  // base path
+  std::unique_ptr<platform::File> lock;
+  std::array<std::unique_ptr<platform::File>, TEXTBASE_FILE_COUNT> files;
+  std::array<std::string, TEXTBASE_FILE_COUNT> names;
+  formats::ReferenceHeader reference;
+
+  platform::File& file(TextbaseFile which) { return *files[which]; }
+};
+
+// Opens or creates the lock file and takes it; another holder means the
+// textbase is in use (the two lines on the standard output stream).
+MaybeError lock_textbase(platform::Env& env, const std::string& argument, TargetTextbase& target);
+
+// The opening sequence: lock, then the seven files with their header checks;
+// the text file's header becomes the reference header.
+MaybeError open_textbase_files(platform::Env& env, const std::string& argument,
+                               TargetTextbase& target);
+
+// Closes the seven files, then the lock file.
+void close_target_textbase(TargetTextbase& target);
+
+// Finds, opens (read only) and checks BASEMEND.ORQ against the reference.
+// `program_path` is the upper-cased path of the program; empty when unknown.
+MaybeError open_supplemental(platform::Env& env, const std::string& program_path,
+                             formats::ReferenceHeader& reference,
+                             std::unique_ptr<platform::File>* out);
+
+}  // namespace orq::basemend

@@ -1,0 +1,53 @@
+// Fuzz harness for a whole update: the fuzzed files of a target textbase
+// and of BASEMEND.ORQ are written into a scratch directory and the program
+// runs on them. Every input must end in a report (exit code 1 with an
+// error or in-use text) or a completed update (exit code 0 with the final
+// message), never in a crash, a hang or a sanitizer error.
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+
+#include "basemend/basemend_main.h"
+#include "basemend/update_fuzz_input.h"
+#include "platform/fault_env.h"
+#include "testing/scratch_dir.h"
+
+using namespace orq::basemend;
+
+namespace {
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static orq::testing::ScratchDir dir;
+  const auto files = fuzz::split_update_input(data, size);
+  for (size_t k = 0; k < fuzz::UPDATE_FILE_COUNT; ++k) dir.write_file(fuzz::UPDATE_FILE_NAMES[k], files[k]);
+
+  orq::platform::FaultEnv env(orq::platform::default_env());
+  env.set_executable_path(dir.file("basemend"));
+  env.set_env("TEMP", dir.file(""));
+  // The current directory is never looked at: BASEMEND.ORQ comes from the
+  // scratch directory, the program's place.
+  orq::platform::FaultRule not_here;
+  not_here.op = orq::platform::FaultOp::open;
+  not_here.error = ENOENT;
+  not_here.path_contains = "BASEMEND.ORQ";
+  env.add_rule(not_here);
+
+  std::ostringstream out, err;
+  const int code = basemend_main(env, {dir.file("fz")}, out, err);
+  if (code == 0) {
+    require(err.str().empty());
+    require(out.str().find(" been updated.\n") != std::string::npos);
+  } else {
+    require(code == 1);
+    require(err.str().find("Error: ") != std::string::npos ||
+            out.str().find("is in use") != std::string::npos);
+  }
+  require(!dir.exists("BASEMEND.$$$") || code == 1);
+  return 0;
+}

@@ -1,0 +1,157 @@
+// The work file: placement, locking, node encoding and node I/O.
+#include "basemend/work_file.h"
+
+#include <cerrno>
+
+#include "basemend/names.h"
+#include "formats/byte_order.h"
+
+namespace orq::basemend {
+
+namespace {
+
+const char* const TEXT_NO_ROOM = "No room on disk for work file ";
+const char* const TEXT_CANNOT_READ = "Cannot read work file ";
+const char* const TEXT_CANNOT_CREATE = "Unable to create temporary work file";
+
+}  // namespace
+
+std::array<uint8_t, NODE_SIZE> encode_node(const Node& node) {
+  std::array<uint8_t, NODE_SIZE> bytes{};
+  formats::store_u16(bytes.data() + 0, node.number);
+  formats::store_u32(bytes.data() + 2, node.key.part1);
+  formats::store_u32(bytes.data() + 6, node.key.part2);
+  formats::store_u32(bytes.data() + 10, node.stamp);
+  formats::store_u32(bytes.data() + 14, node.start);
+  formats::store_u16(bytes.data() + 18, node.length);
+  formats::store_u32(bytes.data() + 20, node.greater);
+  formats::store_u32(bytes.data() + 24, node.less_equal);
+  return bytes;
+}
+
+Node decode_node(std::span<const uint8_t, NODE_SIZE> bytes) {
+  Node node;
+  formats::get_u16(bytes, 0, &node.number);
+  formats::get_u32(bytes, 2, &node.key.part1);
+  formats::get_u32(bytes, 6, &node.key.part2);
+  formats::get_u32(bytes, 10, &node.stamp);
+  formats::get_u32(bytes, 14, &node.start);
+  formats::get_u16(bytes, 18, &node.length);
+  formats::get_u32(bytes, 20, &node.greater);
+  formats::get_u32(bytes, 24, &node.less_equal);
+  return node;
+}
+
+std::vector<std::string> work_file_candidates(platform::Env& env,
+                                              const std::string& textbase_argument) {
+  std::vector<std::string> candidates;
+  if (std::optional<std::string> temp = env.getenv("TEMP"))
+    candidates.push_back(in_directory_of(*temp, WORK_FILE_NAME));
+  candidates.push_back(in_directory_of(textbase_argument, WORK_FILE_NAME));
+  candidates.push_back(WORK_FILE_NAME);
+  return candidates;
+}
+
+MaybeError WorkFile::create(platform::Env& env, const std::string& textbase_argument) {
+  env_ = &env;
+  for (const std::string& candidate : work_file_candidates(env, textbase_argument)) {
+    if (!try_place(candidate)) {
+      name_ = candidate;
+      end_ = 0;
+      uint32_t zero_offset = 0;
+      return append(Node{}, &zero_offset);
+    }
+  }
+  return fatal_error({TEXT_CANNOT_CREATE});
+}
+
+// Takes one candidate place. A file that exists is first opened without
+// truncation and locked; only then is it truncated, through an open that
+// refuses a symbolic link. A missing file is created exclusively, which
+// never follows a link either.
+MaybeError WorkFile::try_place(const std::string& name) {
+  std::unique_ptr<platform::File> first;
+  platform::Status s = env_->open(name, platform::OpenMode::read_write, &first);
+  const bool existed = s.ok();
+  if (!existed) {
+    if (s.error != ENOENT) return reason_only(name, s);
+    s = env_->open(name, platform::OpenMode::create_exclusive, &first);
+    if (!s.ok()) return reason_only(name, s);
+  }
+  bool in_use = false;
+  s = first->try_lock_exclusive(&in_use);
+  if (!s.ok() || in_use) {
+    first->close();
+    return reason_only(name, s.ok() ? platform::Status::of(EBUSY) : s);
+  }
+  if (!existed) {
+    data_ = std::move(first);
+    lock_.reset();
+    return std::nullopt;
+  }
+  std::unique_ptr<platform::File> scratch;
+  s = env_->open(name, platform::OpenMode::scratch, &scratch);
+  if (!s.ok()) {
+    first->close();
+    return reason_only(name, s);
+  }
+  data_ = std::move(scratch);
+  lock_ = std::move(first);
+  return std::nullopt;
+}
+
+MaybeError WorkFile::write_at(uint32_t offset, const Node& node) {
+  const std::array<uint8_t, NODE_SIZE> bytes = encode_node(node);
+  if (platform::Status s = data_->seek(offset); !s.ok())
+    return fatal_with_reason(name_, s, {TEXT_NO_ROOM, name_});
+  const platform::WriteResult w = platform::write_exactly(*data_, bytes.data(), bytes.size());
+  if (w.short_count) return fatal_error({TEXT_NO_ROOM, name_});
+  if (!w.status.ok()) return fatal_with_reason(name_, w.status, {TEXT_NO_ROOM, name_});
+  return std::nullopt;
+}
+
+MaybeError WorkFile::append(const Node& node, uint32_t* offset) {
+  if (MaybeError e = write_at(end_, node)) return e;
+  *offset = end_;
+  end_ += NODE_SIZE;
+  return std::nullopt;
+}
+
+MaybeError WorkFile::write(uint32_t offset, const Node& node) { return write_at(offset, node); }
+
+MaybeError WorkFile::read(uint32_t offset, Node* node) {
+  std::vector<Node> nodes;
+  if (MaybeError e = read_nodes(offset, 1, &nodes)) return e;
+  *node = nodes[0];
+  return std::nullopt;
+}
+
+MaybeError WorkFile::read_nodes(uint32_t offset, uint32_t count, std::vector<Node>* nodes) {
+  nodes->clear();
+  std::vector<uint8_t> bytes(static_cast<size_t>(count) * NODE_SIZE);
+  if (platform::Status s = data_->seek(offset); !s.ok())
+    return fatal_with_reason(name_, s, {TEXT_CANNOT_READ, name_});
+  size_t got = 0;
+  if (platform::Status s = platform::read_exactly(*data_, bytes.data(), bytes.size(), &got);
+      !s.ok())
+    return fatal_with_reason(name_, s, {TEXT_CANNOT_READ, name_});
+  if (got != bytes.size()) return fatal_error({TEXT_CANNOT_READ, name_});
+  nodes->reserve(count);
+  for (uint32_t k = 0; k < count; ++k)
+    nodes->push_back(
+        decode_node(std::span<const uint8_t, NODE_SIZE>(bytes.data() + k * NODE_SIZE, NODE_SIZE)));
+  return std::nullopt;
+}
+
+void WorkFile::remove() {
+  if (!data_) return;
+  // The name goes while the lock is still held, so no other run can have
+  // taken the place in between.
+  env_->remove(name_);
+  data_->close();
+  data_.reset();
+  if (lock_) lock_->close();
+  lock_.reset();
+}
+
+}  // namespace orq::basemend

@@ -1,0 +1,87 @@
+// The work file BASEMEND.$$$: 28-byte nodes of the key trees, the first of
+// them all zero so that offset 0 means "no node".
+//
+// Node layout (little-endian):
+//   0  u16  text number
+//   2  u32  text key part 1
+//   6  u32  text key part 2
+//   10 u32  packed stamp
+//   14 u32  start of the record (tempsaved nodes: the file's extension, 3
+//           characters and a zero byte)
+//   18 u16  record length (0 in tempsaved nodes)
+//   20 u32  offset of the child with the greater key
+//   24 u32  offset of the child with the less or equal key
+//
+// Placement: BASEMEND.$$$ in the directory of TEMP, then in the directory of
+// the textbase argument, then in the current directory. A candidate is
+// opened without following a symbolic link and held under an exclusive
+// lock; a work file that another run holds is neither truncated nor used.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basemend/run_error.h"
+#include "basemend/text_record.h"
+#include "platform/env.h"
+#include "platform/file.h"
+
+namespace orq::basemend {
+
+inline constexpr uint32_t NODE_SIZE = 28;
+inline constexpr const char* WORK_FILE_NAME = "BASEMEND.$$$";
+
+struct Node {
+  uint16_t number = 0;
+  TextKey key;
+  uint32_t stamp = 0;
+  uint32_t start = 0;
+  uint16_t length = 0;
+  uint32_t greater = 0;
+  uint32_t less_equal = 0;
+};
+
+std::array<uint8_t, NODE_SIZE> encode_node(const Node& node);
+Node decode_node(std::span<const uint8_t, NODE_SIZE> bytes);
+
+// The candidate places in their order of trial.
+std::vector<std::string> work_file_candidates(platform::Env& env,
+                                              const std::string& textbase_argument);
+
+class WorkFile {
+ public:
+  WorkFile() = default;
+  WorkFile(const WorkFile&) = delete;
+  WorkFile& operator=(const WorkFile&) = delete;
+
+  // Finds a place, creates the file and writes the zero node.
+  MaybeError create(platform::Env& env, const std::string& textbase_argument);
+
+  // Appends a node; *offset receives its work-file offset.
+  MaybeError append(const Node& node, uint32_t* offset);
+  MaybeError write(uint32_t offset, const Node& node);
+  MaybeError read(uint32_t offset, Node* node);
+  // Reads `count` consecutive nodes from `offset`.
+  MaybeError read_nodes(uint32_t offset, uint32_t count, std::vector<Node>* nodes);
+  // The current length of the work file.
+  uint32_t end() const { return end_; }
+  const std::string& name() const { return name_; }
+
+  // Closes and deletes the work file.
+  void remove();
+
+ private:
+  MaybeError try_place(const std::string& name);
+  MaybeError write_at(uint32_t offset, const Node& node);
+
+  platform::Env* env_ = nullptr;
+  std::unique_ptr<platform::File> data_;
+  std::unique_ptr<platform::File> lock_;  // the first open of a reused file, holding the lock
+  std::string name_;
+  uint32_t end_ = 0;
+};
+
+}  // namespace orq::basemend
