@@ -13,17 +13,20 @@ namespace {
 constexpr uint8_t CONTROL_A = 0x01;
 constexpr uint8_t SHOWN_FOR_CONTROL_A = 0xFA;
 
-// Reads up to `length` bytes in chunks until one comes back short.
-size_t read_chunks(platform::File& file, uint8_t* into, size_t length) {
-  size_t loaded = 0;
-  while (loaded < length) {
-    const size_t want = std::min(LOAD_CHUNK, length - loaded);
+// Reads up to `length` bytes in chunks until one comes back short. A read
+// that fails with a system error is reported: listing only the part read
+// before it would pass a truncated list off as complete.
+platform::Status read_chunks(platform::File& file, uint8_t* into, size_t length, size_t* loaded) {
+  *loaded = 0;
+  while (*loaded < length) {
+    const size_t want = std::min(LOAD_CHUNK, length - *loaded);
     size_t got = 0;
-    const platform::Status st = platform::read_exactly(file, into + loaded, want, &got);
-    loaded += got;
-    if (!st.ok() || got < want) break;
+    const platform::Status st = platform::read_exactly(file, into + *loaded, want, &got);
+    *loaded += got;
+    if (!st.ok()) return st;
+    if (got < want) break;
   }
-  return loaded;
+  return platform::Status::success();
 }
 
 }  // namespace
@@ -58,7 +61,9 @@ std::optional<Failure> read_keyword_file(platform::File& file, BlockAllocator& a
   index->count = 0;
   if (!index->numbers) return Failure::no_memory_for_array;
 
-  buffer->loaded = read_chunks(file, buffer->bytes.get(), file_length);
+  if (!read_chunks(file, buffer->bytes.get(), file_length, &buffer->loaded).ok()) {
+    return Failure::cannot_read_keyword_file;
+  }
 
   const uint8_t* bytes = buffer->bytes.get();
   if (!formats::has_orq_magic(buffer->view())) return Failure::not_orq_file;

@@ -68,31 +68,45 @@ struct SortCase {
   const char* name;
   std::vector<std::string> input;
   std::vector<std::string> expected;
+  std::vector<uint32_t> shown;  // percentages drawn while sorting, in order
 };
 
 TEST(KeywordSort, ProducesTheOrderOfItsSteps) {
   const std::vector<std::string> v11 = variants(11);
   const std::vector<std::string> v12 = variants(12);
   const SortCase cases[] = {
-      {"a single keyword", {"only"}, {"only"}},
+      {"a single keyword", {"only"}, {"only"}, {100}},
       // Eleven positions are sorted by insertion alone, which moves a number
       // only past greater keywords: equal ones keep their file order.
-      {"eleven case variants keep file order", v11, v11},
+      {"eleven case variants keep file order", v11, v11, {100}},
       // Twelve take one partition: mid 6, no median swap (all equal), pivot
       // at 11; the scans stop on every position, swapping 0-10, 1-9, 2-8,
       // 3-7, 4-6 until both meet at 5, which then swaps with 11. The two
-      // parts (0-4, 6-11) are insertion-sorted and stay as they are.
+      // parts (0-4, 6-11) are insertion-sorted and stay as they are. The
+      // pivot counts 1 (no redraw), then 0-4 brings 6 of 12 (50), 6-11 the
+      // rest (100).
       {"twelve case variants take one partition",
        v12,
        {v12[10], v12[9], v12[8], v12[7], v12[6], v12[11], v12[4], v12[3], v12[2], v12[1], v12[0],
-        v12[5]}},
+        v12[5]},
+       {50, 100}},
       // mid 6: K(0) "Pear" > K(6) "a" swaps 0 and 6; the pivot is "i" at 11.
       // The scans swap 2-9 ("pear" with "h") and 6-8 ("Pear" with "g"),
       // meet with i at 8, and 8 swaps with 11: positions 9-11 then hold
-      // pear, PEAR, Pear, which insertion leaves in that order.
+      // pear, PEAR, Pear, which insertion leaves in that order. Display:
+      // pivot 1, then 0-7 makes 9 of 12 (75), then 9-11 (100).
       {"median and partition reorder equal keywords",
        {"Pear", "b", "pear", "c", "d", "e", "a", "f", "g", "h", "PEAR", "i"},
-       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "pear", "PEAR", "Pear"}},
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "pear", "PEAR", "Pear"},
+       {75, 100}},
+      // No median swap (K(0) "a" equals K(11) "A", both below K(6) "f"): the
+      // pivot is "A". The i scan stops at 0, the j scan runs down to 0, so
+      // 0 swaps with 11 and the left part is empty. Its step of 0 still
+      // redraws (1 of 12: 8); insertion then moves "a" to position 1.
+      {"a pivot at the bottom leaves an empty range that redraws",
+       {"a", "k", "j", "i", "h", "g", "f", "e", "d", "c", "b", "A"},
+       {"A", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"},
+       {8, 100}},
       {"distinct keywords in keyword order",
        {"ZEBRA", "\x80rst", "BA", "abc", "9LIVES", "B_X", "Zeb",
         "\xFA"
@@ -100,14 +114,14 @@ TEST(KeywordSort, ProducesTheOrderOfItsSteps) {
         "0", "b[", "ba_"},
        {"0", "9LIVES", "abc", "b[", "B_X", "BA", "ba_", "Zeb", "ZEBRA", "\x80rst",
         "\xFA"
-        "x"}},
+        "x"},
+       {100}},
   };
   for (const SortCase& c : cases) {
     const SortResult result = sort_words(c.input);
     EXPECT_EQ(result.words, c.expected) << c.name;
     EXPECT_EQ(result.done, c.input.size()) << c.name;
-    ASSERT_FALSE(result.shown.empty()) << c.name;
-    EXPECT_EQ(result.shown.back(), 100u) << c.name;
+    EXPECT_EQ(result.shown, c.shown) << c.name;
   }
 }
 

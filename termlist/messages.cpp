@@ -45,6 +45,7 @@ int bells_of(Failure failure) {
     case Failure::not_orq_file:
     case Failure::wrong_version:
     case Failure::no_keywords:
+    case Failure::cannot_read_keyword_file:
       return 2;
     case Failure::list_file_exists:
       return 1;
@@ -76,6 +77,8 @@ std::string text_of(Failure failure, std::string_view keyword_file, std::string_
       return "ORQ keyword file wrong version\n";
     case Failure::no_keywords:
       return "ORQ Keyword file contains no keywords\n";
+    case Failure::cannot_read_keyword_file:
+      return "Couldn't read ORQ Keyword file " + upper_case(keyword_file) + "\n";
     case Failure::cannot_open_list_file:
       return "Couldn't open .LST file\n";
     case Failure::cannot_write_list_file:

@@ -16,6 +16,7 @@ enum class Failure {
   not_orq_file,
   wrong_version,
   no_keywords,
+  cannot_read_keyword_file,
   cannot_open_list_file,
   cannot_write_list_file,
   cannot_close_list_file,

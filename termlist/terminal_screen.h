@@ -9,8 +9,8 @@
 // first digit's column, writes the digits and restores the cursor (ESC 8),
 // so the next printed text continues where it would have. The movement is
 // relative, so it stays right when the screen scrolls. When the standard
-// output does not go to this terminal the digits still show, near the top
-// left where the cursor stays after the clear.
+// output does not go to this terminal the digits still show, on the top line
+// (where the cursor stays after the clear) at the blanks' column.
 //
 // Nothing of this goes into the standard output. A failed terminal write is
 // ignored: the display is a courtesy and never stops a run.

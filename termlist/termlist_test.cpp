@@ -141,6 +141,14 @@ FaultRule on_list(FaultOp op, int nth, bool short_write = false) {
   return rule;
 }
 
+FaultRule on_keywords(FaultOp op, int nth) {
+  FaultRule rule;
+  rule.op = op;
+  rule.nth = nth;
+  rule.path_contains = "PROJ.KEY";
+  return rule;
+}
+
 TEST(Termlist, FailureTable) {
   const std::string good = KeywordFileBuilder().add("b").add("a").str();
   std::string v0201 = good;
@@ -254,6 +262,13 @@ TEST(Termlist, FailureTable) {
        0,
        SEARCHING + "Error:\t\a\aORQ Keyword file contains no keywords\n",
        std::nullopt},
+      {"keyword file read fails",
+       {"proj", "out.lst"},
+       {{"PROJ.KEY", good}},
+       {on_keywords(FaultOp::read, 1)},
+       0,
+       "Error:\t\a\aCouldn't read ORQ Keyword file PROJ.KEY\n",
+       std::nullopt},
       {"no memory for buffer",
        {"proj", "out.lst"},
        {{"PROJ.KEY", good}},
@@ -354,6 +369,9 @@ TEST(Termlist, SmallFiles) {
       {"29 bytes, the last record cut short", b29, "ab\r\nZ\r\n"},
       {"skipped records around a listed one",
        KeywordFileBuilder().add("_a").add("m").add("~").str(), "m\r\n"},
+      // Read as 0x01, "a\x01" would sort before "ab".
+      {"0x01 sorts as 0xFA", KeywordFileBuilder().add("a\x01").add("ab").str(),
+       "ab\r\na\xFA\r\n"},
   };
   for (const ListCase& c : cases) {
     ListerRun r;
