@@ -3,6 +3,7 @@
 // line touches no file.
 #include "orqblend/command_line.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,18 @@ TEST(CommandLine, UsageTextThroughTheProgram) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, usage);
   }
+}
+
+TEST(CommandLine, BannerIsAnEmptyLineThenTitleNoticeAndVersion) {
+  std::istringstream lines(test::banner_text());
+  std::vector<std::string> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(line);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0], "");
+  EXPECT_FALSE(got[1].empty());
+  EXPECT_FALSE(got[2].empty());
+  EXPECT_EQ(got[3], "Version 2.0a");
+  EXPECT_EQ(test::banner_text().back(), '\n');
 }
 
 struct ErrorCase {

@@ -1,7 +1,7 @@
 // Injected failures at every call site of a merge and of a listing: each
-// read, seek, write, short write, sync, close of the merged file, open and
-// rename in turn. Every failure prints its message, ends with status 1 and
-// leaves the ORQ file and the supplemental file byte-identical.
+// read, seek, length query, write, short write, sync, close of the merged
+// file, open and rename in turn. Every failure prints its message, ends with
+// status 1 and leaves the ORQ file and the supplemental file byte-identical.
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -82,6 +82,7 @@ std::string write_error(const Scenario&, int) {
 const FaultKind FAULTS[] = {
     {"read", [](int n) { return platform::fail_nth(FaultOp::read, n, EIO); }, read_error},
     {"seek", [](int n) { return platform::fail_nth(FaultOp::seek, n, EIO); }, read_error},
+    {"length", [](int n) { return platform::fail_nth(FaultOp::length, n, EIO); }, read_error},
     {"write", [](int n) { return platform::fail_nth(FaultOp::write, n, EIO); }, write_error},
     {"short write", [](int n) { return platform::short_write_nth(n); },
      [](const Scenario&, int) {
@@ -166,16 +167,22 @@ TEST(Faults, EveryCallSiteOfAMerge) {
 
 TEST(Faults, EveryReadOfAListing) {
   BlendDir d;
-  d.write("NEW.MAC", test::file_of({set("A", {{'a', {}}}), obj("B", std::string(5000, 'b'))}));
+  d.write("NEW.MAC", test::file_of({set("A", {{'a', {}}}),
+                                     set("B", std::vector<testing::KeyDef>(2500, {'b', {}}))}));
   d.write("ORQ.MAC", test::file_of({set("C", {{'c', {}}})}));
   const test::Snapshot before = d.snapshot();
-  for (FaultOp op : {FaultOp::read, FaultOp::seek}) {
+  for (FaultOp op : {FaultOp::read, FaultOp::seek, FaultOp::length}) {
     int n = 1;
     for (;; ++n) {
       FaultEnv env(platform::default_env());
       env.add_rule(platform::fail_nth(op, n, EIO));
       const test::RunResult r = d.run({"NEW.MAC", "-l"}, &env);
-      if (!env.fired()) break;
+      if (!env.fired()) {
+        // Undisturbed, both files are listed in full.
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        break;
+      }
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, read_error(SCENARIOS[0], n));
       EXPECT_EQ(d.snapshot(), before);

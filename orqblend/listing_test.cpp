@@ -157,7 +157,7 @@ TEST(Listing, DamagedFilesEndTheRunAfterTheTitle) {
       EXPECT_EQ(r.err, c.err_prefix);
     } else {
       EXPECT_EQ(r.err.substr(0, c.err_prefix.size()), c.err_prefix);
-      EXPECT_EQ(r.err.back(), '\n');
+      EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n');
     }
     EXPECT_EQ(d.dir().list(), std::vector<std::string>{c.name});
   }
