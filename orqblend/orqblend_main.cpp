@@ -110,6 +110,14 @@ bool set_up_files(platform::Env& env, const RunSettings& settings, RunFiles& fil
     cancel_with_error(err, "Could not create intermediate file.\n");
     return false;
   }
+  // The merged file takes the base file's place, so it takes its permissions
+  // too: a private file stays private. Where they cannot be carried over the
+  // new file keeps the default ones.
+  File* base = settings.operation == Operation::copy ? files.supplemental.get() : files.orq.get();
+  uint32_t mode = 0;
+  if (base != nullptr && base->permissions(&mode).ok()) {
+    (void)files.intermediate->set_permissions(mode);
+  }
   return true;
 }
 

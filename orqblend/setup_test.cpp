@@ -2,6 +2,7 @@
 // backup name and an intermediate file that cannot be created all end the
 // run before anything on disk changes; under copy the intermediate file is
 // built beside the supplemental file.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -137,6 +138,45 @@ TEST(Setup, CopyBuildsTheIntermediateFileBesideTheSupplementalFile) {
                         "Your original FAR/NEW.GET file has been renamed to FAR/NEW.BAK\n");
   EXPECT_FALSE(d.exists("far/ORQBLEND.$$$"));
   EXPECT_FALSE(d.exists("ORQBLEND.$$$"));
+}
+
+}  // namespace
+}  // namespace orq::orqblend
+
+namespace orq::orqblend {
+namespace {
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+TEST(Setup, MergedFileKeepsTheReplacedFilesPermissions) {
+  // Merging into ORQ.MAC (the base file) and copying into NEW.GET (the base
+  // file under -c): the rewritten file keeps the mode it had.
+  struct Case {
+    const char* base;
+    std::vector<std::string> args;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"ORQ.MAC", {"NEW.MAC"}, 0600},
+      {"ORQ.MAC", {"NEW.MAC"}, 0640},
+      {"NEW.GET", {"NEW.GET", "-c", "-o", "A"}, 0600},
+  };
+  for (const Case& c : cases) {
+    BlendDir d;
+    d.write("ORQ.MAC", test::file_of({obj("A", std::string(1, '\0'))}));
+    d.write("NEW.MAC", test::file_of({obj("B", std::string(1, '\0'))}));
+    d.write("ORQ.GET", test::file_of({obj("A", "a")}));
+    d.write("NEW.GET", test::file_of({obj("B", "b")}));
+    const std::string base = d.dir().file(c.base);
+    ASSERT_EQ(::chmod(base.c_str(), c.mode), 0);
+    const test::RunResult r = d.run(c.args);
+    ASSERT_EQ(r.status, 0) << c.base << r.err;
+    EXPECT_EQ(mode_of(base), c.mode) << c.base;
+  }
 }
 
 }  // namespace

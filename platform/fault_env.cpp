@@ -77,6 +77,9 @@ class FaultFile : public File {
     return base_->status(out);
   }
 
+  Status permissions(uint32_t* mode) override { return base_->permissions(mode); }
+  Status set_permissions(uint32_t mode) override { return base_->set_permissions(mode); }
+
   Status close() override {
     // The handle is gone afterwards even when the close is made to fail, as
     // with a real descriptor.

@@ -6,6 +6,7 @@
 // system errors, because every program reports it in its own words.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,18 @@ class File {
   virtual Status status(FileStatus* out) = 0;
   // Closes the handle; later calls fail with EBADF.
   virtual Status close() = 0;
+
+  // Permission bits of the open file (mode & 07777) and setting them, so a
+  // file written to replace another can carry the other's permissions.
+  // Files that have none (in-memory files) answer ENOTSUP.
+  virtual Status permissions(uint32_t* mode) {
+    (void)mode;
+    return Status::of(ENOTSUP);
+  }
+  virtual Status set_permissions(uint32_t mode) {
+    (void)mode;
+    return Status::of(ENOTSUP);
+  }
 };
 
 // read_exactly: reads n bytes or up to the end of the file. *got tells how

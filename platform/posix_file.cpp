@@ -83,6 +83,24 @@ Status PosixFile::sync() {
   return Status::success();
 }
 
+Status PosixFile::permissions(uint32_t* mode) {
+  if (fd_ < 0) return Status::of(EBADF);
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return Status::from_errno();
+  *mode = static_cast<uint32_t>(st.st_mode) & 07777;
+  return Status::success();
+}
+
+Status PosixFile::set_permissions(uint32_t mode) {
+  if (fd_ < 0) return Status::of(EBADF);
+  int r;
+  do {
+    r = ::fchmod(fd_, static_cast<mode_t>(mode & 07777));
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) return Status::from_errno();
+  return Status::success();
+}
+
 Status PosixFile::try_lock_exclusive(bool* in_use) {
   *in_use = false;
   if (fd_ < 0) return Status::of(EBADF);

@@ -23,6 +23,8 @@ class PosixFile : public File {
   Status truncate(int64_t size) override;
   Status sync() override;
   Status try_lock_exclusive(bool* in_use) override;
+  Status permissions(uint32_t* mode) override;
+  Status set_permissions(uint32_t mode) override;
   Status status(FileStatus* out) override;
   Status close() override;
 
