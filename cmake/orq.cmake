@@ -2,9 +2,13 @@
 
 set(ORQ_WARNINGS -Wall -Wextra -Wpedantic)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  # g++ 12 reports -Wrestrict inside libstdc++'s own std::string assignment
-  # and concatenation at -O2 and above (a compiler defect fixed in g++ 13).
-  list(APPEND ORQ_WARNINGS -Wno-restrict)
+  # At -O2 and above g++ 12 reports -Wrestrict, -Warray-bounds and
+  # -Wstringop-overflow/-overread inside libstdc++'s own std::string and std::vector
+  # code (vector::insert after push_back, string assignment): compiler
+  # defects fixed in g++ 13. Out-of-bounds access is caught by clang's
+  # warnings and by the AddressSanitizer build instead.
+  list(APPEND ORQ_WARNINGS -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
+    -Wno-stringop-overread)
 endif()
 if(ORQ_WERROR)
   list(APPEND ORQ_WARNINGS -Werror)

@@ -1,0 +1,59 @@
+// Designer: everything one design session works on: the screen, the
+// settings, the template model, the editing state shared by the design
+// loop and its modes, the status line state and the clipboard.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "gdn/designer/designer_settings.h"
+#include "gdn/designer/template_model.h"
+#include "gdn/screen/screen.h"
+
+namespace orq::gdn {
+
+inline constexpr int MODE_IDLE = 0;
+inline constexpr int MODE_CREATING = 1;
+inline constexpr int MODE_RESIZING = 3;
+inline constexpr int MODE_SAVE = 5;
+inline constexpr int MODE_RELEASE = 6;
+inline constexpr int MODE_PURGE = 7;
+
+inline constexpr int LABEL_SET_SEQUENCING = 4;
+
+struct EditState {
+  int row = 1;  // cursor: frame row 1..20
+  int col = 2;  // cursor: frame column 2..77
+  uint8_t selection = CELL_EMPTY;
+  int mode = MODE_IDLE;
+  int anchor_row = 0;
+  int anchor_col = 0;
+  int height = 0;
+  int width = 0;
+
+  bool field_selected() const { return is_field_kind(selection); }
+};
+
+// What the title row and the status line show.
+struct StatusState {
+  std::string title;            // title row text of the current mode
+  int format_mode = MODE_IDLE;  // which status format
+  std::array<int, 4> args{};    // its integer arguments
+  int line = 1;
+  int column = 1;
+  int last_minute = -1;  // minute last shown by the clock; none at first
+};
+
+struct Designer {
+  explicit Designer(Screen& s) : screen(s) {}
+
+  Screen& screen;
+  DesignerSettings settings;
+  Template tmpl;
+  EditState edit;
+  StatusState status;
+  FieldRecord clipboard;
+};
+
+}  // namespace orq::gdn

@@ -1,0 +1,44 @@
+// The designer settings file ORQ.GDD that the host program writes before it
+// starts the designer:
+//
+//   0  3 bytes  magic (not examined)      30  70 bytes directory of ORQ.GET,
+//   3  u8, u8   version (not examined)                 zero-terminated
+//   5  u8       new template flag (1 new) 100 u16      not used here
+//   6  24 bytes colour block              102 u32      offset of the template
+//                                         106 u16 L    name length
+//                                         108 L + 1    name and its zero byte
+//
+// Only the presence of every piece is checked. A name longer than
+// MAX_SETTINGS_NAME characters is refused: stored as a new template it would
+// get a name-length word that every later save refuses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gdn/screen/colour_table.h"
+#include "platform/env.h"
+
+namespace orq::gdn {
+
+inline constexpr const char* SETTINGS_FILE_NAME = "ORQ.GDD";
+inline constexpr size_t SETTINGS_DIRECTORY_FIELD = 70;
+// Object names of 28 characters have a name-length word of 29, the most a
+// save accepts in front of its template.
+inline constexpr size_t MAX_SETTINGS_NAME = 28;
+
+struct DesignerSettings {
+  uint8_t new_template_flag = 0;
+  ColourBlock colours{};
+  std::string get_directory;  // prefix of ORQ.GET and ORQ.GE$
+  uint32_t template_offset = 0;
+  std::string name;  // the settings name (shown, and the name of a new template)
+
+  bool is_new() const { return new_template_flag == 1; }
+};
+
+// Reads prefix + "ORQ.GDD". Returns 0, or the internal error number: 3100
+// (cannot be opened), 3101 (ends early), 3102 (name too long).
+int read_designer_settings(platform::Env& env, const std::string& prefix, DesignerSettings* out);
+
+}  // namespace orq::gdn

@@ -1,0 +1,78 @@
+// Tests of the launcher's preparation: ORQ.GET created when missing, the
+// template found by name, ORQ.GDD contents the designer reads back, and the
+// refusals.
+#include "gdn/designer/gdn_launch.h"
+
+#include <gtest/gtest.h>
+
+#include "gdn/designer/designer_fixture.h"
+#include "gdn/designer/designer_settings.h"
+#include "testing/object_fixture.h"
+#include "testing/scratch_dir.h"
+
+namespace orq::gdn {
+namespace {
+
+// Writes the plan's ORQ.GDD and reads it back as the designer would.
+DesignerSettings read_back(const testing::ScratchDir& dir, const LaunchPlan& plan) {
+  dir.write_file("ORQ.GDD", plan.settings);
+  DesignerSettings s;
+  EXPECT_EQ(read_designer_settings(platform::default_env(), dir.path() + "/", &s), 0);
+  return s;
+}
+
+TEST(GdnLaunchTest, CreatesTheTemplateFileWhenMissing) {
+  testing::ScratchDir dir;
+  LaunchPlan plan;
+  ASSERT_EQ(prepare_launch(platform::default_env(), "FORM", dir.path(), &plan), "");
+  EXPECT_EQ(dir.read_file("ORQ.GET"), testing::ObjectFileBuilder().bytes());
+  EXPECT_EQ(plan.directory, dir.path() + "/");
+  const DesignerSettings s = read_back(dir, plan);
+  EXPECT_TRUE(s.is_new());
+  EXPECT_EQ(s.name, "FORM");
+  EXPECT_EQ(s.get_directory, dir.path() + "/");
+  EXPECT_EQ(s.colours, TERMINAL_COLOURS);
+}
+
+TEST(GdnLaunchTest, FindsAnExistingTemplateByItsExactName) {
+  testing::ScratchDir dir;
+  testing::ObjectFileBuilder b;
+  b.add("form", "lower case");
+  const size_t at = b.next_offset();
+  b.add("FORM", BodyBuilder().extent().end().bytes());
+  b.write_to(dir.file("ORQ.GET"));
+  LaunchPlan plan;
+  ASSERT_EQ(prepare_launch(platform::default_env(), "FORM", dir.path() + "/", &plan), "");
+  const DesignerSettings s = read_back(dir, plan);
+  EXPECT_FALSE(s.is_new());
+  EXPECT_EQ(s.template_offset, at);
+  EXPECT_EQ(dir.read_file("ORQ.GET"), b.bytes());  // not touched
+}
+
+TEST(GdnLaunchTest, RefusesWhatTheDesignerCouldNotUse) {
+  testing::ScratchDir dir;
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string directory;
+  };
+  const Case cases[] = {
+      {"empty name", "", dir.path()},
+      {"29 characters", std::string(29, 'N'), dir.path()},
+      {"long directory", "FORM", "/" + std::string(69, 'd')},
+  };
+  for (const Case& c : cases) {
+    LaunchPlan plan;
+    EXPECT_NE(prepare_launch(platform::default_env(), c.name, c.directory, &plan), "") << c.what;
+  }
+  EXPECT_FALSE(dir.exists("ORQ.GET"));
+  dir.write_file("ORQ.GET", "NOT AN OBJECT FILE");
+  LaunchPlan plan;
+  EXPECT_NE(prepare_launch(platform::default_env(), "FORM", dir.path(), &plan), "");
+  EXPECT_EQ(dir.read_text("ORQ.GET"), "NOT AN OBJECT FILE");
+  EXPECT_EQ(directory_prefix(""), "");
+  EXPECT_EQ(directory_prefix("a\\"), "a\\");
+}
+
+}  // namespace
+}  // namespace orq::gdn

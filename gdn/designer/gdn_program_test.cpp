@@ -1,0 +1,332 @@
+// Tests of the whole designer run through the scripted test screen and real
+// files: launch check, start-up, the design loop with its ways out, the
+// design menu with the purge question, and the save's failure endings.
+#include "gdn/designer/gdn_program.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "gdn/designer/design_loop.h"
+#include "gdn/designer/designer_errors.h"
+#include "gdn/designer/designer_fixture.h"
+#include "gdn/screen/key_codes.h"
+#include "gdn/screen/popup_window.h"
+#include "platform/fault_env.h"
+#include "testing/object_fixture.h"
+#include "testing/scratch_dir.h"
+
+namespace orq::gdn {
+namespace {
+
+using testing::ObjectFileBuilder;
+
+constexpr uint16_t key_of(char c) { return static_cast<uint16_t>(static_cast<uint8_t>(c)); }
+
+struct ProgramFixture {
+  ProgramFixture() : screen(backend, out) {
+    // What a death test's parent can check: was the design screen drawn?
+    screen.exit_handler = [this](int) {
+      std::cerr << (screen.cell(1, 40).ch == 220 ? "design screen drawn" : "design screen not drawn") << "\n";
+    };
+  }
+  testing::ScratchDir dir;
+  TestBackend backend;
+  std::ostringstream out;
+  Screen screen;
+
+  std::string prefix() const { return dir.path() + "/"; }
+  // ORQ.GDD for template `name`, new or at `offset` of ORQ.GET.
+  void settings(const std::string& name, bool is_new, uint32_t offset = 0) {
+    GddContents s;
+    s.new_flag = is_new ? 1 : 0;
+    s.directory = prefix();
+    s.offset = offset;
+    s.name = name;
+    dir.write_file("ORQ.GDD", settings_bytes(s));
+  }
+  void get(const ObjectFileBuilder& b) { b.write_to(dir.file("ORQ.GET")); }
+  std::vector<uint8_t> get_bytes() const { return dir.read_file("ORQ.GET").value_or(std::vector<uint8_t>{}); }
+  int run(platform::Env& env = platform::default_env()) { return gdn_main(env, screen, {LAUNCH_SWITCH, prefix()}); }
+  std::string frame_text(size_t frame, int row, int col, int count) const {
+    return backend.frame_row(frame, row).substr(static_cast<size_t>(col), static_cast<size_t>(count));
+  }
+};
+
+std::vector<uint8_t> empty_body() { return BodyBuilder().extent().end().bytes(); }
+
+TEST(GdnProgramTest, TypedTextIsSavedByF2) {
+  ProgramFixture f;
+  f.get(ObjectFileBuilder().add("OTHER", "o"));
+  f.settings("NEW", true);
+  f.backend.script({key_of('H'), key_of('i'), BIOS_KEY_F2});
+  EXPECT_EQ(f.run(), 0);
+  EXPECT_EQ(f.get_bytes(), ObjectFileBuilder()
+                               .add("OTHER", "o")
+                               .add("NEW", BodyBuilder().extent(0, 1, 0, 2).text_line(0, 1, "Hi").end().bytes())
+                               .bytes());
+  EXPECT_EQ(cells_text(f.screen, 5, 29, 21), "One moment, please...");
+  EXPECT_FALSE(f.dir.exists("ORQ.GE$"));
+}
+
+TEST(GdnProgramTest, ExistingTemplateIsDrawnWithTheIdleTexts) {
+  ProgramFixture f;
+  const std::vector<uint8_t> body = BodyBuilder()
+                                        .extent()
+                                        .field(FileField{"Total", 22, 1, 1, 41, 61, "0..9.", 0, 1, 0, 3})
+                                        .text_line(4, 10, "Label")
+                                        .end()
+                                        .bytes();
+  f.get(ObjectFileBuilder().add("LETTER", body));
+  f.settings("LETTER", false, 5);
+  f.backend.script({BIOS_KEY_F3});
+  EXPECT_EQ(f.run(), RELEASE_STATUS);
+  const Frame& shown = f.backend.frames.at(0);
+  const ColourTable& t = f.screen.colours;
+  // The cursor starts on the field at frame row 1, column 2: it is bright.
+  EXPECT_EQ(f.frame_text(0, 2, 2, 3), "[\xFA]");
+  EXPECT_EQ(shown.cells[2 * 80 + 2].attr, t.frame_bright);
+  EXPECT_EQ(f.frame_text(0, 6, 11, 5), "Label");
+  EXPECT_EQ(shown.cells[6 * 80 + 11].attr, t.frame_text);
+  const std::string title = idle_title_text();
+  EXPECT_EQ(f.frame_text(0, 0, (80 - static_cast<int>(title.size())) / 2, static_cast<int>(title.size())), title);
+  EXPECT_EQ(f.frame_text(0, 23, 23, 15), "TEMPLATE:LETTER");
+  EXPECT_EQ(f.frame_text(0, 23, 0, 14),
+            "  Ln\xFA"
+            "1   Col\xFA"
+            "1");
+  EXPECT_EQ(f.frame_text(0, 24, 73, 7), "F10Menu");
+  EXPECT_EQ(shown.cursor.row, 2);
+  EXPECT_EQ(shown.cursor.col, 2);
+  EXPECT_EQ(shown.cursor.shape, 0x0007);  // block cursor
+}
+
+TEST(GdnProgramTest, LineAndColumnAndClockFollowTheCursorAndTime) {
+  ProgramFixture f;
+  f.get(ObjectFileBuilder());
+  f.settings("T", true);
+  f.backend.set_local_time(platform::LocalTime{2026, 12, 22, 13, 0, 0});
+  f.backend.script({BIOS_KEY_DOWN, BIOS_KEY_RIGHT, BIOS_KEY_RIGHT});
+  f.backend.idle(60);
+  f.backend.script({BIOS_KEY_F3});
+  EXPECT_EQ(f.run(), RELEASE_STATUS);
+  EXPECT_EQ(f.frame_text(0, 23, 59, 21), " 1:00 pm, 22 Dec 2026");
+  EXPECT_EQ(f.frame_text(3, 23, 0, 14),
+            "  Ln\xFA"
+            "2   Col\xFA"
+            "3");
+  EXPECT_EQ(f.frame_text(3, 23, 59, 21), " 1:01 pm, 22 Dec 2026");
+  EXPECT_EQ(f.backend.frames.at(3).cursor.row, 3);
+  EXPECT_EQ(f.backend.frames.at(3).cursor.col, 4);
+}
+
+struct WayOut {
+  const char* what;
+  std::vector<uint16_t> keys;
+  int status;
+  bool changed_file;  // the file holds the typed x afterwards
+  std::vector<uint16_t> signals;
+};
+
+TEST(GdnProgramTest, WaysOutOfTheDesign) {
+  const uint16_t x = key_of('x');
+  const WayOut cases[] = {
+      {"release unchanged", {BIOS_KEY_F3}, RELEASE_STATUS, false, {}},
+      {"release changed, confirmed", {x, BIOS_KEY_F3, key_of('y')}, RELEASE_STATUS, false, {}},
+      {"release changed, Esc confirms", {x, BIOS_KEY_F3, BIOS_KEY_ESC}, RELEASE_STATUS, false, {}},
+      {"release changed, refused, saved",
+       {x, BIOS_KEY_F3, key_of('q'), key_of('N'), BIOS_KEY_F2},
+       0,
+       true,
+       {BADKEY_PITCH}},
+      {"Esc at idle", {BIOS_KEY_ESC, BIOS_KEY_F3}, RELEASE_STATUS, false, {BADKEY_PITCH}},
+      {"menu Save", {x, BIOS_KEY_F10, key_of('s')}, 0, true, {}},
+      {"menu Quit", {BIOS_KEY_F10, key_of('Q')}, RELEASE_STATUS, false, {}},
+      {"menu Quit changed, confirmed", {x, BIOS_KEY_F10, key_of('q'), key_of('Y')}, RELEASE_STATUS, false, {}},
+      {"menu Release by Enter", {BIOS_KEY_F10, BIOS_KEY_DOWN, BIOS_KEY_ENTER}, RELEASE_STATUS, false, {}},
+      {"menu Esc then F2", {x, BIOS_KEY_F10, BIOS_KEY_ESC, BIOS_KEY_F2}, 0, true, {}},
+      {"purge refused",
+       {BIOS_KEY_F10, key_of('G'), key_of('z'), key_of('n'), BIOS_KEY_F3},
+       RELEASE_STATUS,
+       false,
+       {BADKEY_PITCH}},
+      {"changed, purge, cancel refused",
+       {x, BIOS_KEY_F10, key_of('g'), key_of('y'), key_of('n'), BIOS_KEY_F2},
+       0,
+       true,
+       {}},
+  };
+  for (const WayOut& c : cases) {
+    ProgramFixture f;
+    const ObjectFileBuilder original = ObjectFileBuilder().add("A", "a").add("T", empty_body()).add("Z", "z");
+    f.get(original);
+    f.settings("T", false, 12);
+    for (uint16_t k : c.keys) f.backend.script({k});
+    EXPECT_EQ(f.run(), c.status) << c.what;
+    EXPECT_EQ(f.backend.keys_left(), 0u) << c.what;
+    EXPECT_EQ(signals_sounded(f.screen), c.signals) << c.what;
+    const ObjectFileBuilder want = ObjectFileBuilder()
+                                       .add("A", "a")
+                                       .add("T", BodyBuilder().extent(0, 1, 0, 1).text_line(0, 1, "x").end().bytes())
+                                       .add("Z", "z");
+    EXPECT_EQ(f.get_bytes(), c.changed_file ? want.bytes() : original.bytes()) << c.what;
+    EXPECT_FALSE(f.dir.exists("ORQ.GE$")) << c.what;
+  }
+}
+
+TEST(GdnProgramTest, PurgeRemovesTheTemplate) {
+  for (bool changed : {false, true}) {
+    ProgramFixture f;
+    f.get(ObjectFileBuilder().add("A", "a").add("T", empty_body()));
+    f.settings("T", false, 12);
+    if (changed) f.backend.script({key_of('x')});
+    f.backend.script({BIOS_KEY_F10, key_of('G'), key_of('Y')});
+    if (changed) f.backend.script({key_of('Y')});  // the cancel warning
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_EQ(f.get_bytes(), ObjectFileBuilder().add("A", "a").bytes());
+  }
+}
+
+TEST(GdnProgramTest, DesignMenuAndPurgeQuestionOnRowZero) {
+  ProgramFixture f;
+  f.get(ObjectFileBuilder().add("T", empty_body()));
+  f.settings("T", false, 5);
+  f.backend.script({BIOS_KEY_F10, key_of('G'), key_of('N'), BIOS_KEY_F3});
+  EXPECT_EQ(f.run(), RELEASE_STATUS);
+  const ColourTable& t = f.screen.colours;
+  // The menu as the G was taken.
+  EXPECT_EQ(f.frame_text(1, 0, 0, 15), "Template design");
+  EXPECT_EQ(f.backend.frames[1].cells[0].attr, t.menu_selected);
+  EXPECT_EQ(f.frame_text(1, 2, 2, 13), "Save template");
+  EXPECT_EQ(f.frame_text(1, 5, 2, 20), "Quit template design");
+  EXPECT_NE(f.backend.frame_row(1, 2).find("F2"), std::string::npos);
+  EXPECT_NE(f.backend.frame_row(1, 23).find("Save current template"), std::string::npos);
+  // The question as the N was taken.
+  EXPECT_EQ(f.frame_text(2, 0, 0, 43), "Do you want to purge this template?   (Y/N)");
+  EXPECT_EQ(f.backend.frames[2].cells[0].attr, frame_attribute(t.message_text));
+  EXPECT_EQ(f.backend.frames[2].cells[40].attr, t.message_text);
+  EXPECT_EQ(f.backend.frames[2].cursor.row, 0);
+  EXPECT_EQ(f.backend.frames[2].cursor.col, 36);
+  // Back at idle: title and status line redrawn.
+  EXPECT_EQ(f.frame_text(3, 23, 23, 10), "TEMPLATE:T");
+  EXPECT_EQ(f.frame_text(3, 0, 0, 79), idle_title_text());
+}
+
+TEST(GdnProgramTest, ReleaseOfAChangeAsksTheCancelWarning) {
+  ProgramFixture f;
+  f.get(ObjectFileBuilder());
+  f.settings("T", true);
+  f.backend.script({key_of('x'), BIOS_KEY_F3, key_of('n'), BIOS_KEY_F3, key_of('y')});
+  EXPECT_EQ(f.run(), RELEASE_STATUS);
+  EXPECT_NE(f.backend.frame_row(2, 12).find("Warning:  you have asked to cancel"), std::string::npos);
+  EXPECT_EQ(f.frame_text(3, 2, 2, 1), "x");  // the change is still there
+  EXPECT_EQ(f.get_bytes(), ObjectFileBuilder().bytes());
+}
+
+struct DeathCase {
+  const char* what;
+  std::vector<std::string> args;  // empty: the launch switch and the prefix
+  int status;
+  const char* screen;  // regex on what the exit handler reports
+};
+
+TEST(GdnProgramDeathTest, StartUpFailuresEndBeforeAnythingIsWritten) {
+  const DeathCase cases[] = {
+      {"one argument", {"/GDN"}, ERROR_LAUNCH, "not drawn"},
+      {"three arguments", {"/GDN", "x/", "y"}, ERROR_LAUNCH, "not drawn"},
+      {"switch in lower case", {"/gdn", "PREFIX"}, ERROR_LAUNCH, "not drawn"},
+      {"no settings file", {"/GDN", "/nonexistent/dir/"}, ERROR_SETTINGS_OPEN, "not drawn"},
+  };
+  for (const DeathCase& c : cases) {
+    ProgramFixture f;
+    std::vector<std::string> args = c.args;
+    if (args.size() == 2 && args[1] == "PREFIX") args[1] = f.prefix();
+    f.get(ObjectFileBuilder().add("T", empty_body()));
+    f.settings("T", false, 5);
+    const std::vector<uint8_t> before = f.get_bytes();
+    EXPECT_EXIT(
+        {
+          f.backend.script({BIOS_KEY_SPACE});
+          gdn_main(platform::default_env(), f.screen, args);
+        },
+        ::testing::ExitedWithCode(c.status & 0xFF), c.screen)
+        << c.what;
+    EXPECT_EQ(f.get_bytes(), before) << c.what;
+    EXPECT_EQ(f.dir.list(), (std::vector<std::string>{"ORQ.GDD", "ORQ.GET"})) << c.what;
+  }
+}
+
+TEST(GdnProgramDeathTest, SettingsNameTooLongForTheFileIsRefused) {
+  ProgramFixture f;
+  f.get(ObjectFileBuilder().add("A", "a"));
+  f.settings(std::string(29, 'N'), true);
+  EXPECT_EXIT(
+      {
+        f.backend.script({BIOS_KEY_SPACE});
+        f.run();
+      },
+      ::testing::ExitedWithCode(ERROR_SETTINGS_NAME & 0xFF), "design screen not drawn");
+  EXPECT_EQ(f.get_bytes(), ObjectFileBuilder().add("A", "a").bytes());
+}
+
+TEST(GdnProgramDeathTest, UnknownFieldCodeEndsTheLoad) {
+  ProgramFixture f;
+  f.get(ObjectFileBuilder().add("T", BodyBuilder()
+                                         .field([] {
+                                           FileField bad = named_field("F");
+                                           bad.keywording = 64;
+                                           return bad;
+                                         }())
+                                         .end()
+                                         .bytes()));
+  f.settings("T", false, 5);
+  EXPECT_EXIT(
+      {
+        f.backend.script({BIOS_KEY_SPACE});
+        f.run();
+      },
+      ::testing::ExitedWithCode(ERROR_LOAD_CODE & 0xFF), "not drawn");
+}
+
+TEST(GdnProgramDeathTest, FullDiskShowsItsBoxAndEndsWith3004) {
+  ProgramFixture f;
+  const ObjectFileBuilder original = ObjectFileBuilder().add("A", std::string(500, 'a')).add("T", empty_body());
+  f.get(original);
+  f.settings("T", false, static_cast<uint32_t>(ObjectFileBuilder().add("A", std::string(500, 'a')).next_offset()));
+  EXPECT_EXIT(
+      {
+        platform::FaultEnv env(platform::default_env());
+        env.add_rule(platform::short_write_nth(3, "ORQ.GE$"));
+        f.backend.script({key_of('x'), BIOS_KEY_F2, key_of('q'), BIOS_KEY_ESC});
+        f.screen.exit_handler = [&f](int) {
+          // The box was up while the keys were read: q was refused with a signal.
+          const std::string row = f.backend.frame_row(2, 5);
+          std::cerr << (row.find("NOT ENOUGH SPACE ON DISK TO SAVE TEMPLATE") != std::string::npos ? "box" : "no box")
+                    << " signals " << signals_sounded(f.screen).size() << "\n";
+        };
+        f.run(env);
+      },
+      ::testing::ExitedWithCode(FULL_DISK_STATUS & 0xFF), "box signals 1");
+  EXPECT_EQ(f.get_bytes(), original.bytes());
+  EXPECT_FALSE(f.dir.exists("ORQ.GE$"));
+}
+
+TEST(GdnProgramDeathTest, FailedRenameLeavesTheNewFileUnderTheTemporaryName) {
+  ProgramFixture f;
+  f.get(ObjectFileBuilder().add("T", empty_body()));
+  f.settings("T", false, 5);
+  EXPECT_EXIT(
+      {
+        platform::FaultEnv env(platform::default_env());
+        env.add_rule(platform::fail_nth(platform::FaultOp::rename, 1, EIO));
+        f.backend.script({key_of('x'), BIOS_KEY_F2, BIOS_KEY_SPACE});
+        f.run(env);
+      },
+      ::testing::ExitedWithCode(ERROR_RENAME_TEMP & 0xFF), "drawn");
+  EXPECT_FALSE(f.dir.exists("ORQ.GET"));
+  EXPECT_EQ(f.dir.read_file("ORQ.GE$"),
+            ObjectFileBuilder().add("T", BodyBuilder().extent(0, 1, 0, 1).text_line(0, 1, "x").end().bytes()).bytes());
+}
+
+}  // namespace
+}  // namespace orq::gdn

@@ -1,0 +1,24 @@
+// orqgdn: the template designer on the terminal.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdn/designer/gdn_program.h"
+#include "gdn/screen/memory.h"
+#include "platform/env.h"
+#include "platform/terminal/terminal_backend.h"
+
+int main(int argc, char** argv) {
+  std::unique_ptr<orq::platform::TerminalBackend> backend;
+  const orq::platform::Status status = orq::platform::TerminalBackend::open(&backend);
+  if (!status.ok()) {
+    std::cerr << "orqgdn: no usable terminal: " << status.text() << "\n";
+    return 1;
+  }
+  orq::gdn::Screen screen(*backend, std::cout);
+  orq::gdn::guard_allocations(screen);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int result = orq::gdn::gdn_main(orq::platform::default_env(), screen, args);
+  screen.end_program(result);
+}

@@ -1,0 +1,70 @@
+// MemoryEnv: a platform::Env whose files live in memory, for the fuzz
+// harnesses of the designer's file readers and writers (open, remove and
+// rename; everything else is unsupported).
+#pragma once
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+#include "testing/memory_file.h"
+
+namespace orq::gdn {
+
+class MemoryEnv : public platform::Env {
+ public:
+  std::map<std::string, std::vector<uint8_t>> files;
+
+  platform::Status open(const std::string& path, platform::OpenMode mode,
+                        std::unique_ptr<platform::File>* out) override {
+    const bool create = mode != platform::OpenMode::read_only && mode != platform::OpenMode::read_write;
+    auto it = files.find(path);
+    if (it == files.end() && !create) return platform::Status::of(ENOENT);
+    if (mode == platform::OpenMode::create_truncate || mode == platform::OpenMode::scratch) files[path].clear();
+    *out = std::make_unique<Handle>(files[path]);
+    return {};
+  }
+  platform::Status remove(const std::string& path) override {
+    return files.erase(path) == 1 ? platform::Status{} : platform::Status::of(ENOENT);
+  }
+  platform::Status rename(const std::string& from, const std::string& to) override {
+    if (files.count(to) != 0) return platform::Status::of(EEXIST);
+    auto it = files.find(from);
+    if (it == files.end()) return platform::Status::of(ENOENT);
+    files[to] = std::move(it->second);
+    files.erase(from);
+    return {};
+  }
+  platform::Status stat(const std::string&, platform::FileStatus*) override { return platform::Status::of(ENOSYS); }
+  platform::Status find_files(const std::string&, std::vector<std::string>*) override {
+    return platform::Status::of(ENOSYS);
+  }
+  std::string resolve(const std::string& path) override { return path; }
+  std::optional<std::string> getenv(const std::string&) override { return std::nullopt; }
+  std::string executable_path() override { return {}; }
+  platform::CountryInfo country() override { return {}; }
+  platform::LocalTime local_now() override { return {}; }
+  int64_t monotonic_ns() override { return 0; }
+  platform::Status open_terminal(std::unique_ptr<platform::File>*) override { return platform::Status::of(ENXIO); }
+
+ private:
+  // A MemoryFile whose contents go back to the environment's file on every
+  // write and on close.
+  class Handle : public testing::MemoryFile {
+   public:
+    explicit Handle(std::vector<uint8_t>& backing) : MemoryFile(backing), backing_(backing) {}
+    platform::Status write(const void* buf, size_t n, size_t* put) override {
+      const platform::Status s = MemoryFile::write(buf, n, put);
+      backing_ = data();
+      return s;
+    }
+
+   private:
+    std::vector<uint8_t>& backing_;
+  };
+};
+
+}  // namespace orq::gdn

@@ -1,0 +1,83 @@
+// Fuzz harness for the template reader: a fuzzed ORQ.GET ends in a reader
+// error or in a loaded template; a loaded template is saved again and the
+// saved file loads back with the same fields in the same order.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "gdn/designer/designer_errors.h"
+#include "gdn/designer/memory_env.h"
+#include "gdn/designer/template_load.h"
+#include "gdn/designer/template_save.h"
+
+using namespace orq::gdn;
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::vector<const FieldRecord*> fields_in_use(const Template& t) {
+  std::vector<const FieldRecord*> out;
+  for (size_t s = 0; s < MAX_FIELDS; ++s) {
+    if (t.fields.in_use[s]) out.push_back(&t.fields.records[s]);
+  }
+  return out;
+}
+
+bool same_field(const FieldRecord& a, const FieldRecord& b) {
+  return a.name == b.name && a.type == b.type && a.prompt_with_name == b.prompt_with_name && a.required == b.required &&
+         a.alignment == b.alignment && a.keywording == b.keywording &&
+         text_empty(a.valid_chars) == text_empty(b.valid_chars) &&
+         (text_empty(a.valid_chars) || a.valid_chars == b.valid_chars) && a.top == b.top && a.left == b.left &&
+         a.bottom == b.bottom && a.right == b.right;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 100000) return 0;
+  MemoryEnv env;
+  env.files["ORQ.GET"].assign(data + 1, data + size);
+  DesignerSettings settings;
+  settings.new_template_flag = 0;
+  settings.template_offset = data[0] % 32;
+  Template t;
+  const int e = load_template(env, settings, &t);
+  require(e == 0 || e == ERROR_LOAD_READ || e == ERROR_LOAD_CODE || e == ERROR_CELL_WRITE);
+  if (e != 0) return 0;
+  for (const FieldRecord* r : fields_in_use(t)) {
+    require(r->name.has_value());
+    require(static_cast<int>(r->type) < FIELD_TYPE_COUNT && static_cast<int>(r->alignment) < ALIGNMENT_COUNT &&
+            static_cast<int>(r->keywording) < KEYWORDING_COUNT);
+  }
+
+  const int saved = save_template(env, "", t, false);
+  if (saved != 0) return 0;  // the file around the template may be damaged
+  require(env.files.count("ORQ.GE$") == 0);
+  // Find the saved object again and load it back.
+  const std::vector<uint8_t>& out = env.files["ORQ.GET"];
+  size_t at = 5;
+  while (at + 2 <= out.size()) {
+    const size_t n = out[at] | (out[at + 1] << 8);
+    if (at + 2 + n + 2 > out.size()) break;
+    // The save's comparison: the name field up to its first zero byte.
+    const std::string field(reinterpret_cast<const char*>(&out[at + 2]), n);
+    if (field.substr(0, field.find('\0')) == t.name) break;
+    at += 2 + n + 2 + (out[at + 2 + n] | (out[at + 3 + n] << 8));
+  }
+  Template back;
+  settings.template_offset = static_cast<uint32_t>(at);
+  if (load_template(env, settings, &back) != 0) return 0;  // unnamed or misplaced objects in front
+  const std::vector<const FieldRecord*> before = fields_in_use(t);
+  const std::vector<const FieldRecord*> after = fields_in_use(back);
+  if (!t.name.empty() && t.name.find('\0') == std::string::npos && back.name == t.name) {
+    require(before.size() == after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      if (!before[i]->name->empty()) require(same_field(*before[i], *after[i]));
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,282 @@
+// The save procedure: front copy, the template's own object written item by
+// item with its length and extent patched afterwards, then the rest copied.
+#include "gdn/designer/template_save.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "formats/object_io.h"
+#include "gdn/designer/designer_errors.h"
+#include "gdn/designer/template_items.h"
+
+namespace orq::gdn {
+namespace {
+
+constexpr size_t COPY_CHUNK = 128;
+constexpr uint16_t MAX_NAME_WORD = 29;  // name-length words the scan accepts
+
+// Every byte that reaches ORQ.GE$ goes through here: 0, FULL_DISK_STATUS for
+// a short count, or `error` for any other failure.
+int write_exact(platform::File& out, const uint8_t* bytes, size_t n, int error) {
+  const formats::ObjectIoResult r = formats::write_all(out, std::span<const uint8_t>(bytes, n));
+  if (r.error == formats::ObjectIoError::disk_full) return FULL_DISK_STATUS;
+  return r.ok() ? 0 : error;
+}
+
+int write_word(platform::File& out, uint16_t value, int error) {
+  const uint8_t bytes[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+  return write_exact(out, bytes, 2, error);
+}
+
+bool writable_tag(uint8_t tag) { return tag != ITEM_SPARE && (tag <= ITEM_EXTENT || tag >= ITEM_FINISH); }
+
+// Extent accumulators over file coordinates, compared as signed bytes.
+struct Extent {
+  int8_t top = 127;
+  int8_t left = 127;
+  int8_t bottom = -1;
+  int8_t right = -1;
+
+  void take(const uint8_t q[4]) {
+    top = std::min(top, static_cast<int8_t>(q[0]));
+    left = std::min(left, static_cast<int8_t>(q[1]));
+    bottom = std::max(bottom, static_cast<int8_t>(q[2]));
+    right = std::max(right, static_cast<int8_t>(q[3]));
+  }
+  std::array<uint8_t, 4> bytes() const {
+    return {static_cast<uint8_t>(top), static_cast<uint8_t>(left), static_cast<uint8_t>(bottom),
+            static_cast<uint8_t>(right)};
+  }
+};
+
+uint8_t file_coordinate(uint8_t frame) { return static_cast<uint8_t>(frame - 1); }
+
+class Saver {
+ public:
+  Saver(platform::File& in, platform::File& out, const Template& tmpl) : in_(in), out_(out), tmpl_(tmpl) {}
+
+  // The header and the objects in front of the template; *found tells
+  // whether the scan stopped at the template's own name.
+  int copy_front(bool* found) {
+    std::array<uint8_t, 5> header{};
+    size_t got = 0;
+    if (!platform::read_exactly(in_, header.data(), header.size(), &got).ok() || got != header.size()) {
+      return ERROR_SHORT_FILE;
+    }
+    if (const int e = write_exact(out_, header.data(), header.size(), ERROR_COPY_WRITE)) return e;
+    for (;;) {
+      std::array<uint8_t, 2> word{};
+      if (!platform::read_exactly(in_, word.data(), 2, &got).ok()) return ERROR_COPY_READ_HEAD;
+      if (got == 0) break;
+      if (got != 2) return ERROR_COPY_READ_HEAD;
+      const uint16_t n = static_cast<uint16_t>(word[0] | (word[1] << 8));
+      if (n > MAX_NAME_WORD) return ERROR_NAME_LENGTH;
+      std::vector<uint8_t> name(n);
+      if (!platform::read_exactly(in_, name.data(), n, &got).ok() || got != n) return ERROR_COPY_READ_HEAD;
+      if (name_equals_template(name)) {
+        *found = true;
+        return 0;
+      }
+      if (const int e = write_exact(out_, word.data(), 2, ERROR_COPY_WRITE)) return e;
+      if (const int e = write_exact(out_, name.data(), n, ERROR_COPY_WRITE)) return e;
+      if (!platform::read_exactly(in_, word.data(), 2, &got).ok() || got != 2) return ERROR_COPY_READ_HEAD;
+      if (const int e = write_exact(out_, word.data(), 2, ERROR_COPY_WRITE)) return e;
+      if (const int e = copy_body(static_cast<uint16_t>(word[0] | (word[1] << 8)))) return e;
+    }
+    *found = false;
+    return 0;
+  }
+
+  // After the template's name: its old body is skipped, everything behind
+  // it copied.
+  int copy_rest() {
+    std::array<uint8_t, 2> word{};
+    size_t got = 0;
+    if (!platform::read_exactly(in_, word.data(), 2, &got).ok()) return ERROR_COPY_READ_BODY;
+    if (got == 0) return 0;
+    if (got != 2) return ERROR_COPY_READ_BODY;
+    size_t skip = static_cast<uint16_t>(word[0] | (word[1] << 8));
+    std::array<uint8_t, COPY_CHUNK> buffer{};
+    while (skip > 0) {
+      const size_t chunk = std::min(skip, COPY_CHUNK);
+      if (!platform::read_exactly(in_, buffer.data(), chunk, &got).ok()) return ERROR_COPY_READ_BODY;
+      if (got < chunk) return 0;  // the file ends inside the old body
+      skip -= chunk;
+    }
+    for (;;) {
+      if (!platform::read_exactly(in_, buffer.data(), COPY_CHUNK, &got).ok()) return ERROR_COPY_READ_BODY;
+      if (got == 0) return 0;
+      if (const int e = write_exact(out_, buffer.data(), got, ERROR_COPY_WRITE)) return e;
+      if (got < COPY_CHUNK) return 0;
+    }
+  }
+
+  int write_template_object() {
+    const std::string& name = tmpl_.name;
+    if (const int e = write_word(out_, static_cast<uint16_t>(name.size() + 1), ERROR_RECORD_WRITE)) return e;
+    std::vector<uint8_t> name_field(name.begin(), name.end());
+    name_field.push_back(0);
+    if (const int e = write_exact(out_, name_field.data(), name_field.size(), ERROR_RECORD_WRITE)) return e;
+    int64_t length_at = 0;
+    int64_t body_at = 0;
+    if (!out_.position(&length_at).ok()) return ERROR_RECORD_WRITE;
+    if (const int e = write_word(out_, 0, ERROR_RECORD_WRITE)) return e;
+    if (!out_.position(&body_at).ok()) return ERROR_RECORD_WRITE;
+
+    Extent extent;
+    unsigned size = 0;
+    const std::array<uint8_t, 4> initial = extent.bytes();
+    if (const int e = write_item(out_, ITEM_EXTENT, 4, initial.data(), &size)) return e;
+    for (int slot = 0; slot < MAX_FIELDS; ++slot) {
+      if (!tmpl_.fields.in_use[static_cast<size_t>(slot)]) continue;
+      if (const int e = write_field(tmpl_.fields.records[static_cast<size_t>(slot)], &extent, &size)) return e;
+    }
+    if (const int e = write_text_lines(&extent, &size)) return e;
+    if (const int e = write_item(out_, ITEM_END, 0, nullptr, &size)) return e;
+
+    if (!out_.seek(length_at).ok()) return ERROR_PATCH_LENGTH;
+    if (const int e = write_word(out_, static_cast<uint16_t>(size), ERROR_PATCH_LENGTH)) return e;
+    if (!out_.seek(body_at).ok()) return ERROR_SEEK_EXTENT;
+    unsigned ignored = 0;
+    const std::array<uint8_t, 4> final_extent = extent.bytes();
+    if (const int e = write_item(out_, ITEM_EXTENT, 4, final_extent.data(), &ignored)) return e;
+    int64_t end = 0;
+    if (!out_.length(&end).ok() || !out_.seek(end).ok()) return ERROR_SEEK_END;
+    return 0;
+  }
+
+ private:
+  bool name_equals_template(const std::vector<uint8_t>& field) const {
+    const auto zero = std::find(field.begin(), field.end(), uint8_t{0});
+    return std::string(field.begin(), zero) == tmpl_.name;
+  }
+
+  int copy_body(uint16_t length) {
+    std::array<uint8_t, COPY_CHUNK> buffer{};
+    size_t left = length;
+    while (left > 0) {
+      const size_t chunk = std::min(left, COPY_CHUNK);
+      size_t got = 0;
+      if (!platform::read_exactly(in_, buffer.data(), chunk, &got).ok() || got == 0) return ERROR_COPY_READ_BODY;
+      if (const int e = write_exact(out_, buffer.data(), got, ERROR_COPY_WRITE)) return e;
+      if (got < chunk) return 0;  // the file ends inside the body
+      left -= chunk;
+    }
+    return 0;
+  }
+
+  int text_item(uint8_t tag, const std::optional<std::string>& text, unsigned* size) {
+    const std::string value = text ? text->substr(0, 255) : std::string();
+    return write_item(out_, tag, static_cast<uint8_t>(value.size()), reinterpret_cast<const uint8_t*>(value.data()),
+                      size);
+  }
+
+  int byte_item(uint8_t tag, uint8_t value, unsigned* size) { return write_item(out_, tag, 1, &value, size); }
+
+  int write_field(const FieldRecord& r, Extent* extent, unsigned* size) {
+    if (text_empty(r.name)) return ERROR_UNNAMED_FIELD;
+    const uint8_t position[4] = {file_coordinate(r.top), file_coordinate(r.left), file_coordinate(r.bottom),
+                                 file_coordinate(r.right)};
+    int e = write_item(out_, ITEM_BEGIN, 0, nullptr, size);
+    if (!e) e = text_item(ITEM_NAME, r.name, size);
+    if (!e) e = byte_item(ITEM_TYPE, static_cast<uint8_t>(TYPE_CODE_BASE + static_cast<uint8_t>(r.type)), size);
+    if (!e) e = byte_item(ITEM_PROMPT, r.prompt_with_name, size);
+    if (!e) e = byte_item(ITEM_REQUIRED, r.required, size);
+    if (!e) {
+      e = byte_item(ITEM_ALIGNMENT, static_cast<uint8_t>(ALIGNMENT_CODE_BASE + static_cast<uint8_t>(r.alignment)),
+                    size);
+    }
+    if (!e) {
+      e = byte_item(ITEM_KEYWORDING, static_cast<uint8_t>(KEYWORDING_CODE_BASE + static_cast<uint8_t>(r.keywording)),
+                    size);
+    }
+    if (!e && !text_empty(r.valid_chars)) e = text_item(ITEM_VALID_CHARS, r.valid_chars, size);
+    if (!e) e = write_item(out_, ITEM_POSITION, 4, position, size);
+    if (e) return e;
+    extent->take(position);
+    return write_item(out_, ITEM_FINISH, 0, nullptr, size);
+  }
+
+  int write_text_line(int y, int first, const std::string& chars, Extent* extent, unsigned* size) {
+    const int last = first + static_cast<int>(chars.size()) - 1;
+    const uint8_t position[4] = {static_cast<uint8_t>(y), static_cast<uint8_t>(first), static_cast<uint8_t>(y),
+                                 static_cast<uint8_t>(last)};
+    int e = write_item(out_, ITEM_BEGIN, 0, nullptr, size);
+    if (!e) e = byte_item(ITEM_TYPE, TYPE_CODE_TEXT_LINE, size);
+    if (!e) e = text_item(ITEM_TEXT, chars, size);
+    if (!e) e = write_item(out_, ITEM_POSITION, 4, position, size);
+    if (e) return e;
+    extent->take(position);
+    return write_item(out_, ITEM_FINISH, 0, nullptr, size);
+  }
+
+  // One record per run of text cells, row by row, left to right.
+  int write_text_lines(Extent* extent, unsigned* size) {
+    const CellMap& map = tmpl_.cells;
+    for (int y = 0; y < FRAME_ROWS; ++y) {
+      int x = 1;
+      while (x < LAST_FRAME_COL) {
+        if (map.kind(y + 1, x + 1) != CELL_TEXT) {
+          ++x;
+          continue;
+        }
+        const int first = x;
+        std::string chars;
+        while (x < LAST_FRAME_COL && map.kind(y + 1, x + 1) == CELL_TEXT) {
+          chars.push_back(static_cast<char>(map.ch(y + 1, x + 1)));
+          ++x;
+        }
+        if (const int e = write_text_line(y, first, chars, extent, size)) return e;
+        ++x;  // the cell that ended the run holds no text
+      }
+    }
+    return 0;
+  }
+
+  platform::File& in_;
+  platform::File& out_;
+  const Template& tmpl_;
+};
+
+bool disk_full_error(const platform::Status& s) { return s.error == ENOSPC || s.error == EDQUOT; }
+
+}  // namespace
+
+int write_item(platform::File& out, uint8_t tag, uint8_t length, const uint8_t* value, unsigned* size) {
+  if (!writable_tag(tag)) return ERROR_BAD_TAG;
+  std::vector<uint8_t> item{tag, length};
+  if (length > 0) item.insert(item.end(), value, value + length);
+  if (const int e = write_exact(out, item.data(), item.size(), ERROR_RECORD_WRITE)) return e;
+  *size += static_cast<unsigned>(item.size());
+  return 0;
+}
+
+int save_template(platform::Env& env, const std::string& directory, const Template& tmpl, bool purge) {
+  const std::string get_path = directory + TEMPLATE_FILE_NAME;
+  const std::string temp_path = directory + TEMP_FILE_NAME;
+  std::unique_ptr<platform::File> in;
+  if (!env.open(get_path, platform::OpenMode::read_only, &in).ok()) return ERROR_SAVE_OPEN;
+  std::unique_ptr<platform::File> out;
+  if (!env.open(temp_path, platform::OpenMode::scratch, &out).ok()) return ERROR_TEMP_CREATE;
+
+  Saver saver(*in, *out, tmpl);
+  bool found = false;
+  if (const int e = saver.copy_front(&found)) return e;
+  if (!purge) {
+    if (const int e = saver.write_template_object()) return e;
+  }
+  if (found) {
+    if (const int e = saver.copy_rest()) return e;
+  }
+  if (const platform::Status s = out->sync(); !s.ok()) return disk_full_error(s) ? FULL_DISK_STATUS : ERROR_COPY_WRITE;
+  in->close();
+  if (const platform::Status s = out->close(); !s.ok()) return disk_full_error(s) ? FULL_DISK_STATUS : ERROR_COPY_WRITE;
+  if (!env.remove(get_path).ok()) return ERROR_DELETE_OLD;
+  if (!env.rename(temp_path, get_path).ok()) return ERROR_RENAME_TEMP;
+  return 0;
+}
+
+}  // namespace orq::gdn

@@ -1,0 +1,298 @@
+// Tests of save_template: the bytes of the template object, its place in
+// ORQ.GET, purging, the refusal of long name-length words, and every file
+// failure injected call by call.
+#include "gdn/designer/template_save.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/object_file.h"
+#include "gdn/designer/designer_errors.h"
+#include "gdn/designer/designer_fixture.h"
+#include "gdn/designer/template_load.h"
+#include "platform/fault_env.h"
+#include "testing/object_fixture.h"
+#include "testing/scratch_dir.h"
+
+namespace orq::gdn {
+namespace {
+
+using testing::ObjectFileBuilder;
+
+struct SaveFixture {
+  testing::ScratchDir dir;
+  Template tmpl;
+
+  std::string prefix() const { return dir.path() + "/"; }
+  void write(const ObjectFileBuilder& b) { b.write_to(dir.file("ORQ.GET")); }
+  std::vector<uint8_t> get() const { return dir.read_file("ORQ.GET").value_or(std::vector<uint8_t>{}); }
+  int save(bool purge = false, platform::Env& env = platform::default_env()) {
+    return save_template(env, prefix(), tmpl, purge);
+  }
+  // Loads the template at `offset` of the file into tmpl.
+  int load(uint32_t offset) {
+    DesignerSettings s;
+    s.new_template_flag = 0;
+    s.get_directory = prefix();
+    s.template_offset = offset;
+    tmpl = Template{};
+    return load_template(platform::default_env(), s, &tmpl);
+  }
+};
+
+std::vector<uint8_t> header_only() { return ObjectFileBuilder().bytes(); }
+
+TEST(TemplateSaveTest, EmptyTemplateIsNameExtentAndEnd) {
+  SaveFixture f;
+  f.write(ObjectFileBuilder());
+  f.tmpl.name = "NEW";
+  ASSERT_EQ(f.save(), 0);
+  std::vector<uint8_t> want = header_only();
+  const std::vector<uint8_t> object = {4, 0, 'N', 'E', 'W', 0, 8, 0, ITEM_EXTENT, 4, 127, 127, 255, 255, ITEM_END, 0};
+  want.insert(want.end(), object.begin(), object.end());
+  EXPECT_EQ(f.get(), want);
+  EXPECT_FALSE(f.dir.exists("ORQ.GE$"));
+}
+
+TEST(TemplateSaveTest, TextRowsAreSplitAtGaps) {
+  SaveFixture f;
+  f.write(ObjectFileBuilder());
+  f.tmpl.name = "T";
+  f.tmpl.cells.set(4, 2, CELL_TEXT, 'A');
+  f.tmpl.cells.set(4, 3, CELL_TEXT, 'B');
+  f.tmpl.cells.set(4, 10, CELL_TEXT, 'C');
+  ASSERT_EQ(f.save(), 0);
+  const std::vector<uint8_t> body =
+      BodyBuilder().extent(3, 1, 3, 9).text_line(3, 1, "AB").text_line(3, 9, "C").end().bytes();
+  EXPECT_EQ(f.get(), ObjectFileBuilder().add("T", body).bytes());
+}
+
+// A template as the designer writes it, between two other objects.
+ObjectFileBuilder three_objects(const std::vector<uint8_t>& body, uint32_t* offset) {
+  ObjectFileBuilder b;
+  b.add("BEFORE", "any bytes \x01\x02");
+  *offset = static_cast<uint32_t>(b.next_offset());
+  b.add("T", body);
+  b.add("AFTER", std::string(300, 'z'));  // longer than one copy chunk
+  return b;
+}
+
+std::vector<uint8_t> rich_body() {
+  FileField amount{"Amount", 22, 0, 0, 45, 62, "0..9.", 2, 10, 3, 20};
+  FileField note{"Note", 21, 1, 1, 47, 63, "", 5, 1, 8, 76};
+  return BodyBuilder()
+      .extent(0, 1, 9, 76)
+      .field(amount)
+      .field(note)
+      .text_line(0, 1, "Heading")
+      .text_line(0, 20, "x")
+      .text_line(9, 5, "more")
+      .end()
+      .bytes();
+}
+
+TEST(TemplateSaveTest, LoadThenSaveKeepsTheFileByteForByte) {
+  SaveFixture f;
+  uint32_t offset = 0;
+  const ObjectFileBuilder original = three_objects(rich_body(), &offset);
+  f.write(original);
+  ASSERT_EQ(f.load(offset), 0);
+  ASSERT_EQ(f.save(), 0);
+  const std::vector<uint8_t> got = f.get();
+  const std::vector<uint8_t> want = original.bytes();
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "byte " << i;
+}
+
+TEST(TemplateSaveTest, ChangedTemplateStaysInItsPlace) {
+  SaveFixture f;
+  uint32_t offset = 0;
+  f.write(three_objects(rich_body(), &offset));
+  ASSERT_EQ(f.load(offset), 0);
+  f.tmpl.cells.clear();
+  f.tmpl.fields.in_use[1] = false;
+  ASSERT_EQ(f.save(), 0);
+  uint32_t ignored = 0;
+  FileField amount{"Amount", 22, 0, 0, 45, 62, "0..9.", 2, 10, 3, 20};
+  EXPECT_EQ(f.get(), three_objects(BodyBuilder().extent(2, 10, 3, 20).field(amount).end().bytes(), &ignored).bytes());
+}
+
+TEST(TemplateSaveTest, NewTemplateIsAppendedThenReplacedInPlace) {
+  SaveFixture f;
+  uint32_t offset = 0;
+  f.write(three_objects(rich_body(), &offset));
+  const std::vector<uint8_t> before = f.get();
+  f.tmpl.name = "LATER";
+  f.tmpl.cells.set(1, 2, CELL_TEXT, 'q');
+  ASSERT_EQ(f.save(), 0);
+  const std::vector<uint8_t> body = BodyBuilder().extent(0, 1, 0, 1).text_line(0, 1, "q").end().bytes();
+  std::vector<uint8_t> want = before;
+  const std::vector<uint8_t> object = formats::encode_object("LATER", body);
+  want.insert(want.end(), object.begin(), object.end());
+  EXPECT_EQ(f.get(), want);
+  ASSERT_EQ(f.save(), 0);
+  EXPECT_EQ(f.get(), want);
+}
+
+TEST(TemplateSaveTest, PurgeRemovesExactlyTheTemplate) {
+  SaveFixture f;
+  uint32_t offset = 0;
+  f.write(three_objects(rich_body(), &offset));
+  f.tmpl.name = "T";
+  ASSERT_EQ(f.save(true), 0);
+  EXPECT_EQ(f.get(),
+            ObjectFileBuilder().add("BEFORE", "any bytes \x01\x02").add("AFTER", std::string(300, 'z')).bytes());
+
+  f.write(ObjectFileBuilder().add("T", rich_body()));
+  ASSERT_EQ(f.save(true), 0);
+  EXPECT_EQ(f.get(), header_only());
+
+  f.tmpl.name = "ABSENT";
+  const ObjectFileBuilder other = ObjectFileBuilder().add("X", "x").add("Y", "y");
+  f.write(other);
+  ASSERT_EQ(f.save(true), 0);
+  EXPECT_EQ(f.get(), other.bytes());
+}
+
+TEST(TemplateSaveTest, NamesAreComparedExactly) {
+  SaveFixture f;
+  f.write(ObjectFileBuilder().add("t", "lower"));
+  f.tmpl.name = "T";
+  ASSERT_EQ(f.save(), 0);
+  const std::vector<uint8_t> body = BodyBuilder().extent().end().bytes();
+  EXPECT_EQ(f.get(), ObjectFileBuilder().add("t", "lower").add("T", body).bytes());
+}
+
+TEST(TemplateSaveTest, EmptyValidListWritesNoItemAndReadsBackEmpty) {
+  SaveFixture f;
+  f.write(ObjectFileBuilder());
+  f.tmpl.name = "T";
+  FieldRecord r = new_field_record();
+  r.name = "F";
+  r.top = r.bottom = 2;
+  r.left = r.right = 5;
+  f.tmpl.fields.records[0] = r;
+  f.tmpl.fields.in_use[0] = true;
+  ASSERT_EQ(f.save(), 0);
+  FileField want{"F", 21, 1, 0, 41, 61, "", 1, 4, 1, 4};
+  EXPECT_EQ(f.get(), ObjectFileBuilder().add("T", BodyBuilder().extent(1, 4, 1, 4).field(want).end().bytes()).bytes());
+  ASSERT_EQ(f.load(5), 0);
+  EXPECT_TRUE(text_empty(f.tmpl.fields.records[0].valid_chars));
+}
+
+TEST(TemplateSaveTest, RefusalsLeaveOrqGetUnchanged) {
+  struct Case {
+    const char* what;
+    ObjectFileBuilder file;
+    bool unnamed_field;
+    int error;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"name-length word 30", ObjectFileBuilder().add("X", "x").add(std::string(29, 'L'), "body"), false,
+                   ERROR_NAME_LENGTH});
+  cases.push_back(
+      {"own name-length word 30", ObjectFileBuilder().add(std::string(29, 'T'), "body"), false, ERROR_NAME_LENGTH});
+  cases.push_back({"short header", ObjectFileBuilder().no_header().add_raw(std::vector<uint8_t>{'O', 'R'}), false,
+                   ERROR_SHORT_FILE});
+  cases.push_back(
+      {"cut name-length word", ObjectFileBuilder().add_raw(std::vector<uint8_t>{3}), false, ERROR_COPY_READ_HEAD});
+  cases.push_back(
+      {"cut name", ObjectFileBuilder().add_raw(std::vector<uint8_t>{9, 0, 'A'}), false, ERROR_COPY_READ_HEAD});
+  cases.push_back({"body missing", ObjectFileBuilder().add_raw(std::vector<uint8_t>{2, 0, 'A', 0, 5, 0}), false,
+                   ERROR_COPY_READ_BODY});
+  cases.push_back({"field without name", ObjectFileBuilder(), true, ERROR_UNNAMED_FIELD});
+  for (Case& c : cases) {
+    SaveFixture f;
+    f.write(c.file);
+    const std::vector<uint8_t> before = f.get();
+    f.tmpl.name = std::string(29, 'T');
+    if (c.unnamed_field) {
+      f.tmpl.name = "T";
+      f.tmpl.fields.records[0] = new_field_record();
+      f.tmpl.fields.in_use[0] = true;
+    }
+    EXPECT_EQ(f.save(), c.error) << c.what;
+    EXPECT_EQ(f.get(), before) << c.what;
+  }
+  SaveFixture missing;
+  missing.tmpl.name = "T";
+  EXPECT_EQ(missing.save(), ERROR_SAVE_OPEN);
+  EXPECT_FALSE(missing.dir.exists("ORQ.GE$"));
+}
+
+TEST(TemplateSaveTest, WriteItemRefusesTagsItDoesNotWrite) {
+  testing::ScratchDir dir;
+  std::unique_ptr<platform::File> out;
+  ASSERT_TRUE(platform::default_env().open(dir.file("x"), platform::OpenMode::scratch, &out).ok());
+  unsigned size = 0;
+  const uint8_t v = 1;
+  EXPECT_EQ(write_item(*out, ITEM_SPARE, 1, &v, &size), ERROR_BAD_TAG);
+  EXPECT_EQ(write_item(*out, 12, 0, nullptr, &size), ERROR_BAD_TAG);
+  EXPECT_EQ(write_item(*out, 200, 0, nullptr, &size), ERROR_BAD_TAG);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(write_item(*out, ITEM_PROMPT, 1, &v, &size), 0);
+  EXPECT_EQ(size, 3u);
+}
+
+// Every call of each kind fails in turn: the save reports an error, and
+// ORQ.GET keeps its old contents unless only the final rename failed, which
+// leaves the new contents under ORQ.GE$.
+TEST(TemplateSaveTest, EveryInjectedFailureKeepsTheOldFile) {
+  uint32_t offset = 0;
+  const ObjectFileBuilder original = three_objects(rich_body(), &offset);
+  SaveFixture clean;
+  clean.write(original);
+  ASSERT_EQ(clean.load(offset), 0);
+  clean.tmpl.cells.set(20, 77, CELL_TEXT, '!');
+  const Template changed = clean.tmpl;
+  ASSERT_EQ(clean.save(), 0);
+  const std::vector<uint8_t> saved = clean.get();
+
+  using platform::FaultOp;
+  for (FaultOp op : {FaultOp::open, FaultOp::read, FaultOp::write, FaultOp::seek, FaultOp::sync, FaultOp::close,
+                     FaultOp::remove, FaultOp::rename, FaultOp::length}) {
+    for (int nth = 1;; ++nth) {
+      SaveFixture f;
+      f.write(original);
+      f.tmpl = changed;
+      platform::FaultEnv env(platform::default_env());
+      env.add_rule(platform::fail_nth(op, nth, EIO));
+      const int result = f.save(false, env);
+      if (!env.fired()) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(f.get(), saved);
+        break;
+      }
+      SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + " call " + std::to_string(nth));
+      if (result == 0) {  // only closing the file that was read may fail unnoticed
+        EXPECT_EQ(op, FaultOp::close);
+        EXPECT_EQ(f.get(), saved);
+        continue;
+      }
+      if (result == ERROR_RENAME_TEMP) {
+        EXPECT_FALSE(f.dir.exists("ORQ.GET"));
+        EXPECT_EQ(f.dir.read_file("ORQ.GE$"), saved);
+      } else {
+        EXPECT_EQ(f.get(), original.bytes());
+      }
+    }
+  }
+}
+
+TEST(TemplateSaveTest, ShortWritesAreAFullDisk) {
+  uint32_t offset = 0;
+  const ObjectFileBuilder original = three_objects(rich_body(), &offset);
+  for (int nth = 1;; ++nth) {
+    SaveFixture f;
+    f.write(original);
+    ASSERT_EQ(f.load(offset), 0);
+    platform::FaultEnv env(platform::default_env());
+    env.add_rule(platform::short_write_nth(nth));
+    const int result = f.save(false, env);
+    if (!env.fired()) break;
+    EXPECT_EQ(result, FULL_DISK_STATUS) << nth;
+    EXPECT_EQ(f.get(), original.bytes()) << nth;
+  }
+}
+
+}  // namespace
+}  // namespace orq::gdn
