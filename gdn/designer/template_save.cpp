@@ -261,6 +261,11 @@ int save_template(platform::Env& env, const std::string& directory, const Templa
   if (!env.open(get_path, platform::OpenMode::read_only, &in).ok()) return ERROR_SAVE_OPEN;
   std::unique_ptr<platform::File> out;
   if (!env.open(temp_path, platform::OpenMode::scratch, &out).ok()) return ERROR_TEMP_CREATE;
+  // The new file takes ORQ.GET's place, so it takes its permissions too (a
+  // private file stays private); where they cannot be carried over it keeps
+  // the default ones.
+  uint32_t mode = 0;
+  if (in->permissions(&mode).ok()) (void)out->set_permissions(mode);
 
   Saver saver(*in, *out, tmpl);
   bool found = false;

@@ -3,6 +3,8 @@
 // failure injected call by call.
 #include "gdn/designer/template_save.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "formats/object_file.h"
@@ -51,6 +53,19 @@ TEST(TemplateSaveTest, EmptyTemplateIsNameExtentAndEnd) {
   want.insert(want.end(), object.begin(), object.end());
   EXPECT_EQ(f.get(), want);
   EXPECT_FALSE(f.dir.exists("ORQ.GE$"));
+}
+
+TEST(TemplateSaveTest, SavedFileKeepsThePermissionsOfOrqGet) {
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}}) {
+    SaveFixture f;
+    f.write(ObjectFileBuilder());
+    ASSERT_EQ(::chmod(f.dir.file("ORQ.GET").c_str(), mode), 0);
+    f.tmpl.name = "NEW";
+    ASSERT_EQ(f.save(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(f.dir.file("ORQ.GET").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
 }
 
 TEST(TemplateSaveTest, TextRowsAreSplitAtGaps) {
