@@ -50,6 +50,7 @@ void draw_box(Screen& screen, uint8_t attr) {
 
 void internal_error(Screen& screen, int number) {
   screen.clock_suppressed = true;
+  screen.input_closed_status = number;
   cursor_set_kind(screen, 0);
   const uint8_t frame = screen.colours.message_frame;
   const uint8_t text = screen.colours.message_text;

@@ -21,12 +21,13 @@ void run_box(int number, std::initializer_list<uint16_t> keys) {
   ScreenFixture f;
   f.backend.script(keys);
   f.screen.exit_handler = [&](int status) {
-    const Frame& box = f.backend.frames.back();
-    std::cerr << "status " << status << "; heading at " << row_text(box.cells, 4).find("Error #")
+    // The screen when the last key was taken (the last one shown if none was).
+    const std::vector<Cell>& box = f.backend.frames.empty() ? f.backend.shown : f.backend.frames.back().cells;
+    std::cerr << "status " << status << "; heading at " << row_text(box, 4).find("Error #")
               << "; bells " << f.backend.bells << "; keys left " << f.backend.keys_left()
               << "; clock suppressed " << f.screen.clock_suppressed << "; notice "
               << (row_text(f.backend.shown, 5).substr(29, 21) == ONE_MOMENT_TEXT) << "; shut down "
-              << f.backend.shut_down << "; bar " << row_text(box.cells, 15).substr(23, 28) << "\n";
+              << f.backend.shut_down << "; bar " << row_text(box, 15).substr(23, 28) << "\n";
   };
   internal_error(f.screen, number);
 }
@@ -42,6 +43,11 @@ TEST(InternalErrorDeathTest, WaitsForTheSpaceBarThenShowsTheNotice) {
   EXPECT_EXIT(run_box(3409, {BIOS_KEY_ENTER, 0x1E61, BIOS_KEY_SPACE, BIOS_KEY_ENTER}),
               testing::ExitedWithCode(3409 & 0xFF),
               "bells 3; keys left 1; clock suppressed 1; notice 1; shut down 1; bar .Press spacebar to continue.");
+}
+
+TEST(InternalErrorDeathTest, KeyboardGoneAtTheBoxStillEndsWithTheNumber) {
+  EXPECT_EXIT(run_box(3300, {}), testing::ExitedWithCode(3300 & 0xFF), "status 3300; heading at 30; bells 1;");
+  EXPECT_EXIT(run_box(3500, {BIOS_KEY_ENTER}), testing::ExitedWithCode(172), "status 3500;");
 }
 
 TEST(InternalErrorDeathTest, BoxCells) {

@@ -16,7 +16,7 @@ bool fetch(Screen& screen, int timeout_ms) {
       screen.pending_key = event.word;
       return true;
     case KeyStatus::closed:
-      screen.end_program(INPUT_CLOSED_STATUS);
+      screen.end_program(screen.input_closed_status);
     case KeyStatus::timeout:
       break;
   }

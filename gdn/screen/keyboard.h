@@ -10,7 +10,8 @@
 namespace orq::gdn {
 
 // Waits for the next key and removes it. When the keyboard is gone for good
-// the program ends with INPUT_CLOSED_STATUS.
+// the program ends with Screen::input_closed_status (INPUT_CLOSED_STATUS
+// unless the internal error box is up).
 uint16_t read_key(Screen& screen);
 // True when a key is waiting; it stays in the buffer.
 bool key_waiting(Screen& screen);

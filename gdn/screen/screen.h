@@ -62,6 +62,10 @@ class Screen {
   // low 8 bits whatever the handler does.
   std::function<void(int status)> exit_handler;
 
+  // Exit status when the keyboard goes away while a key is awaited; the
+  // internal error box puts its number here, so the host still gets it.
+  int input_closed_status = INPUT_CLOSED_STATUS;
+
   uint16_t calibration = 0;  // speaker calibration value, 0 until measured
   std::vector<ToneRecord> tones;  // every tone asked for (the most recent ones)
   std::optional<uint16_t> pending_key;  // a key seen by key_waiting, not yet read

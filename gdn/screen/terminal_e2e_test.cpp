@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "testing/child_process.h"
@@ -50,13 +51,18 @@ class Tmux {
     options.timeout = std::chrono::milliseconds(10000);
     return orq::testing::run_program(program_, all, options);
   }
-  // Starts the demo under the wrapper shell in a window of the size given.
-  bool start(const std::string& demo, int width, int height) {
-    return run({"new-session", "-d", "-x", std::to_string(width), "-y", std::to_string(height), "-s", "demo", "env",
-                "LANG=C.UTF-8", "sh", "-c", WRAPPER, demo})
-               .exit_status == 0;
+  // Starts the demo under the wrapper shell in a window of the size given
+  // (with the terminal type given, else tmux's own).
+  bool start(const std::string& demo, int width, int height, const std::string& term = "") {
+    std::vector<std::string> args = {"new-session", "-d", "-x", std::to_string(width), "-y", std::to_string(height),
+                                     "-s", "demo", "env", "LANG=C.UTF-8"};
+    if (!term.empty()) args.push_back("TERM=" + term);
+    args.insert(args.end(), {"sh", "-c", WRAPPER, demo});
+    return run(args).exit_status == 0;
   }
   std::string capture() { return run({"capture-pane", "-p", "-t", "demo"}).out; }
+  // The screen with its colours as SGR sequences.
+  std::string capture_colours() { return run({"capture-pane", "-e", "-p", "-t", "demo"}).out; }
   std::string format(const std::string& f) { return run({"display-message", "-p", "-t", "demo", f}).out; }
 
   // Polls the screen until it holds `text`; *screen is the last capture.
@@ -145,6 +151,65 @@ TEST(TerminalBackendEndToEnd, ScreenAndKeysThroughTmux) {
   EXPECT_NE(screen.find("demo exit status 172"), std::string::npos) << screen;
   EXPECT_NE(screen.find("modes: icanon echo [end]"), std::string::npos) << screen;
   EXPECT_EQ(tmux.format("#{alternate_on}"), "0\n");
+}
+
+// The SGR foreground and background codes (30-37, 40-47; "" for the
+// default) in force where `text` begins in the captured screen.
+std::pair<std::string, std::string> colours_at(const std::string& screen, const std::string& text) {
+  std::string fg, bg;
+  const size_t end = screen.find(text);
+  if (end == std::string::npos) return {"missing", "missing"};
+  for (size_t at = screen.find("\033[", 0); at < end; at = screen.find("\033[", at + 1)) {
+    const size_t m = screen.find('m', at);
+    if (m == std::string::npos || m > end) break;
+    std::stringstream params(screen.substr(at + 2, m - at - 2));
+    std::string p;
+    while (std::getline(params, p, ';')) {
+      if (p.empty() || p == "0") {
+        fg.clear();
+        bg.clear();
+      }
+      if (p.size() == 2 && p[0] == '3' && p[1] <= '7') fg = p;
+      if (p.size() == 2 && p[0] == '4' && p[1] <= '7') bg = p;
+      if (p == "39") fg.clear();
+      if (p == "49") bg.clear();
+    }
+  }
+  return {fg, bg};
+}
+
+TEST(TerminalBackendEndToEnd, PcColoursOnEightAndManyColourTerminals) {
+  const Tools tools = find_tools();
+  if (tools.tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_EQ(access(tools.demo.c_str(), X_OK), 0) << "demo not built: " << tools.demo;
+
+  // xterm has 8 colours and 64 colour pairs, one pair short of the 64
+  // combinations once pair 0 is counted out.
+  for (const char* term : {"xterm", "xterm-256color"}) {
+    Tmux tmux(tools.tmux, std::string("colours-") + term);
+    ASSERT_TRUE(tmux.start(tools.demo, 80, 25, term)) << term;
+    std::string screen;
+    ASSERT_TRUE(tmux.wait_for("Grey grey", &screen)) << term << "\n" << screen;
+    screen = tmux.capture_colours();
+    const struct {
+      const char* text;
+      const char* fg;
+      const char* bg;
+    } cells[] = {
+        {" Screen toolkit demo", "30", "46"},  // label_text 0x30: black on cyan
+        {"  Process", "37", "44"},              // frame_text 0x17: grey on blue
+        {"Grey", "37", "40"},                   // 0x07: grey on black
+        {"grey", "37", "47"},                   // 0x77: grey on grey
+    };
+    for (const auto& c : cells) {
+      EXPECT_EQ(colours_at(screen, c.text), std::make_pair(std::string(c.fg), std::string(c.bg)))
+          << term << " " << c.text << "\n" << screen;
+    }
+    tmux.send_bytes(F10);
+    ASSERT_TRUE(tmux.wait_for("Quit demo", &screen)) << screen;
+    tmux.send_bytes({"71"});
+    ASSERT_TRUE(tmux.wait_for("demo exit status 0", &screen)) << term << "\n" << screen;
+  }
 }
 
 int shown_pid(const std::string& screen) {

@@ -67,21 +67,29 @@ std::string restore_bytes() {
   return bytes;
 }
 
-ColourDepth colour_depth() {
-  if (!has_colors()) return ColourDepth::monochrome;
-  if (COLORS >= 16 && COLOR_PAIRS > pairs_needed(ColourDepth::sixteen)) return ColourDepth::sixteen;
-  if (COLORS >= 8 && COLOR_PAIRS > pairs_needed(ColourDepth::eight)) return ColourDepth::eight;
+// Starts the terminal's colours and tells how many of them the PC colours
+// can use. COLORS and COLOR_PAIRS are known only once colours are started.
+ColourDepth start_colours() {
+  if (!has_colors() || start_color() == ERR) return ColourDepth::monochrome;
+  if (COLORS >= 16 && COLOR_PAIRS >= pairs_needed(ColourDepth::sixteen)) return ColourDepth::sixteen;
+  if (COLORS >= 8 && COLOR_PAIRS >= pairs_needed(ColourDepth::eight)) return ColourDepth::eight;
   return ColourDepth::monochrome;
 }
 
+int drawn_pair(const TerminalStyle& s, ColourDepth depth) { return fitted_pair(s.pair, depth, COLOR_PAIRS); }
+
 void init_pairs(ColourDepth depth) {
   if (depth == ColourDepth::monochrome) return;
-  start_color();
   const int fg_count = depth == ColourDepth::sixteen ? 16 : 8;
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < fg_count; ++fg) {
       const TerminalStyle s = style_for_attribute(static_cast<uint8_t>((bg << 4) | fg), depth);
-      init_pair(static_cast<short>(s.pair), static_cast<short>(s.foreground), static_cast<short>(s.background));
+      const int pair = drawn_pair(s, depth);
+      if (pair == 0) {
+        assume_default_colors(s.foreground, s.background);
+      } else {
+        init_pair(static_cast<short>(pair), static_cast<short>(s.foreground), static_cast<short>(s.background));
+      }
     }
   }
 }
@@ -121,7 +129,7 @@ Status TerminalBackend::open(std::unique_ptr<TerminalBackend>* out) {
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   set_escdelay(ESCAPE_WAIT_MS);
-  t->impl_->depth = colour_depth();
+  t->impl_->depth = start_colours();
   t->colour_ = has_colors();
   init_pairs(t->impl_->depth);
   putp(MODIFY_OTHER_KEYS_ON);
@@ -184,7 +192,7 @@ void TerminalBackend::draw() {
     const TerminalStyle s = style_for_attribute(c.attr, impl_->depth);
     wchar_t glyph[2] = {static_cast<wchar_t>(gdn::cp437_to_unicode(c.ch)), L'\0'};
     cchar_t cc;
-    setcchar(&cc, glyph, video_attributes(s), static_cast<short>(s.pair), nullptr);
+    setcchar(&cc, glyph, video_attributes(s), static_cast<short>(drawn_pair(s, impl_->depth)), nullptr);
     mvadd_wch(static_cast<int>(i) / gdn::SCREEN_COLS, static_cast<int>(i) % gdn::SCREEN_COLS, &cc);
   }
   const int visibility = cursor_visibility(cursor_.shape);

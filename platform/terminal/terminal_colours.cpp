@@ -17,6 +17,15 @@ int pairs_needed(ColourDepth depth) {
   return 0;
 }
 
+int fitted_pair(int pair, ColourDepth depth, int available) {
+  const int needed = pairs_needed(depth);
+  if (depth == ColourDepth::monochrome || available > needed) return pair;
+  const int grey_on_black = style_for_attribute(0x07, depth).pair;
+  if (pair == grey_on_black) return 0;
+  if (pair == needed) return grey_on_black;
+  return pair;
+}
+
 TerminalStyle style_for_attribute(uint8_t attr, ColourDepth depth) {
   TerminalStyle s;
   const int fg = attr & 0x07;

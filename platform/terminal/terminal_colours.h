@@ -28,5 +28,11 @@ int curses_colour(int pc_colour);
 TerminalStyle style_for_attribute(uint8_t attr, ColourDepth depth);
 // Number of colour pairs the depth uses (pairs 1..n).
 int pairs_needed(ColourDepth depth);
+// The pair number a style's pair is drawn with on a terminal that offers
+// `available` pairs (0 .. available - 1). When pair n does not fit (8-colour
+// terminals have 64 pairs for 64 combinations), grey on black, the PC's
+// default attribute, is drawn with pair 0 (which the back end sets to those
+// colours) and pair n takes grey on black's number.
+int fitted_pair(int pair, ColourDepth depth, int available);
 
 }  // namespace orq::platform

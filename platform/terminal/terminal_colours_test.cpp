@@ -61,5 +61,33 @@ TEST(TerminalColours, PairsAreDistinctAndInRange) {
   }
 }
 
+TEST(TerminalColours, FittedPairsStayInsideWhatTheTerminalOffers) {
+  const struct {
+    ColourDepth depth;
+    int available;
+    int grey_on_black;  // pair of attribute 0x07
+  } cases[] = {
+      {ColourDepth::eight, 64, 0},  // xterm, screen, the Linux console
+      {ColourDepth::eight, 65, 8},
+      {ColourDepth::sixteen, 128, 0},
+      {ColourDepth::sixteen, 65536, 8},
+  };
+  for (const auto& c : cases) {
+    std::set<int> pairs;
+    std::set<std::pair<int, int>> colours;
+    for (int a = 0; a < 128; ++a) {
+      const TerminalStyle s = style_for_attribute(static_cast<uint8_t>(a), c.depth);
+      const int pair = fitted_pair(s.pair, c.depth, c.available);
+      EXPECT_GE(pair, 0) << a;
+      EXPECT_LT(pair, c.available) << a;
+      pairs.insert(pair);
+      colours.insert({s.foreground, s.background});
+    }
+    EXPECT_EQ(pairs.size(), colours.size()) << c.available;
+    EXPECT_EQ(fitted_pair(style_for_attribute(0x07, c.depth).pair, c.depth, c.available), c.grey_on_black)
+        << c.available;
+  }
+}
+
 }  // namespace
 }  // namespace orq::platform

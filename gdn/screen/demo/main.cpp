@@ -55,6 +55,9 @@ int main() {
   std::snprintf(pid_text, sizeof pid_text, "Process %d", static_cast<int>(getpid()));
   screen_put(screen, 1, 2, pid_text, false, screen.colours.frame_text);
   show_key(screen, 0, 0);
+  // Colour samples: grey on black (the default colours) and grey on grey.
+  screen_put(screen, 3, 2, "Grey", false, 0x07);
+  screen_put(screen, 3, 7, "grey", false, 0x77);
   set_cursor_position(screen, 2, 2);
   cursor_set_kind(screen, 2);
 
