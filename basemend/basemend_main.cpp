@@ -1,20 +1,24 @@
 // The update run, step by step: command line, opening of the target and
-// supplemental textbases, work file, scans, numbering, reconciliation,
-// closing and the final message. Every failure comes back as a RunError
-// and is printed in one place.
+// supplemental textbases, work file, scans, tempsaved texts, the
+// in-progress marker, numbering, reconciliation, closing, the update log
+// and the final message. Every failure comes back as a RunError and is
+// printed in one place.
 #include "basemend/basemend_main.h"
 
 #include <new>
 
 #include "basemend/header_check.h"
+#include "basemend/in_progress.h"
 #include "basemend/key_tree.h"
 #include "basemend/keyword_list.h"
 #include "basemend/names.h"
 #include "basemend/number_map.h"
 #include "basemend/passes.h"
 #include "basemend/run_error.h"
+#include "basemend/tempsaved.h"
 #include "basemend/text_store.h"
 #include "basemend/textbase_files.h"
+#include "basemend/update_log.h"
 #include "basemend/usage.h"
 #include "basemend/work_file.h"
 
@@ -23,10 +27,11 @@ namespace orq::basemend {
 namespace {
 
 struct Run {
-  Run(platform::Env& e, std::ostream& o) : env(e), out(o) {}
+  Run(platform::Env& e, std::ostream& o, std::ostream& r) : env(e), out(o), err(r) {}
 
   platform::Env& env;
   std::ostream& out;
+  std::ostream& err;
 
   std::string argument;
   std::string program_path;
@@ -38,6 +43,9 @@ struct Run {
   NumberMap map;
   RootTable supplemental_tree{};
   RootTable target_tree{};
+  std::optional<RootTable> tempsaved_tree;
+  // One past the highest number that a tempsaved text keeps (0: none).
+  uint32_t tempsaved_numbers_end = 0;
   uint32_t supplemental_end = 0;
   // Size and time of the text file before and after, and of the
   // supplemental textbase, for the update log.
@@ -64,6 +72,9 @@ MaybeError Run::check_before_changing(TextStore& store, KeywordIndex& keywords,
   FreeList keyword_probe = keywords.free_space;
   if (MaybeError e = load_free_list(keyword_probe)) return e;
   if (MaybeError e = entry_count(store.index, first_free)) return e;
+  // A tempsaved text may keep a number beyond the index's end; new texts
+  // are numbered above it, never onto it.
+  if (tempsaved_numbers_end > *first_free) *first_free = tempsaved_numbers_end;
   return check_new_numbers(map, *first_free, MAX_TEXT_NUMBER);
 }
 
@@ -93,9 +104,13 @@ MaybeError Run::execute(const std::string& raw_argument) {
                                  &target_tree, out))
     return e;
 
-  // Step 12, the tempsaved texts, and step 13, the leftover-work check and
-  // the in-progress marker, belong to the next stage of the update; their
-  // places are here.
+  // An update that did not finish may have left tempsaved files half
+  // rewritten; its marker, not their state, is what the user must hear of.
+  if (MaybeError e = refuse_leftover_work(env, target.base)) return e;
+  const TempsavedPlace tempsaved{&env, target.base, target.reference};
+  if (MaybeError e = read_tempsaved_texts(tempsaved, work, supplemental_tree, map, &tempsaved_tree,
+                                          &tempsaved_numbers_end))
+    return e;
 
   TextStore store = make_text_store(text_file, target.file(TEXT_INDEX_FILE),
                                     target.file(TEXT_FREE_FILE));
@@ -105,7 +120,10 @@ MaybeError Run::execute(const std::string& raw_argument) {
   uint32_t first_free = 0;
   if (MaybeError e = check_before_changing(store, keywords, &first_free)) return e;
 
-  // From here on the target textbase is being changed.
+  // From here on the target textbase is being changed: the marker tells
+  // every later run if this one does not finish.
+  std::string marker_name;
+  if (MaybeError e = begin_update(env, target.base, target.reference, &marker_name)) return e;
   number_new_texts(map, first_free);
   out << "\n";
 
@@ -116,7 +134,8 @@ MaybeError Run::execute(const std::string& raw_argument) {
   context.work = &work;
   context.supplemental_end = supplemental_end;
   context.target_tree = &target_tree;
-  context.tempsaved_tree = nullptr;
+  context.tempsaved_tree = tempsaved_tree ? &*tempsaved_tree : nullptr;
+  context.tempsaved = &tempsaved;
   context.map = &map;
   context.store = &store;
   context.keywords = &keywords;
@@ -126,11 +145,19 @@ MaybeError Run::execute(const std::string& raw_argument) {
   if (MaybeError e = reconcile(context, out, &counts, &changed)) return e;
 
   const std::string text_file_name = target.names[TEXT_FILE];
+  if (MaybeError e = sync_target_textbase(target)) return e;
   close_target_textbase(target);
   work.remove();
-  // Step 19, deleting the in-progress marker, has its place here.
+  // The update is complete; a marker that cannot be deleted is shown with
+  // its reason, and later runs will refuse the textbase.
+  if (std::optional<std::string> reason = end_update(env, marker_name)) err << *reason;
   env.stat(text_file_name, &text_after);
-  // Step 21, the update log entry when `changed`, has its place here.
+  if (changed) {
+    const LogEntry entry{formats::textbase_name_text(target.reference.name()),
+                         text_file_name_for(argument), describe(text_before),
+                         describe(supplemental_status), describe(text_after)};
+    append_log_entry(env, log_path_for(argument), entry, out);
+  }
 
   out << "\nTextbase " << argument << " has " << (changed ? "" : "not ") << "been updated.\n";
   return std::nullopt;
@@ -146,7 +173,7 @@ int basemend_main(platform::Env& env, const std::vector<std::string>& args, std:
     return 1;
   }
   try {
-    Run run(env, out);
+    Run run(env, out, err);
     if (MaybeError e = run.execute(args[0])) return print_run_error(*e, out, err);
     out.flush();
     return 0;

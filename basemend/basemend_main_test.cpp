@@ -587,7 +587,12 @@ TEST(BasemendRun, NoTextbaseFileChangesBeforeTheUpdateBegins) {
       ++injected;
       if (u.out.find("target textbase.\n\n") == std::string::npos) {
         EXPECT_EQ(code, 1);
-        EXPECT_NE(u.err.find("Error: "), std::string::npos);
+        // An in-progress marker that cannot be created is reported by the
+        // system's reason alone.
+        const std::string marker_reason =
+            u.shown_base() + ".$00: " + platform::Status::of(EIO).text() + "\n";
+        EXPECT_TRUE(u.err.find("Error: ") != std::string::npos || u.err == marker_reason)
+            << u.err;
         EXPECT_EQ(u.files(), before);
       }
     }

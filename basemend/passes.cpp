@@ -80,8 +80,9 @@ MaybeError scan_target(platform::File& text_file, const std::string& text_file_n
 namespace {
 
 // Writes one supplemental text into the target (node u; t the target's
-// current version, if any).
-MaybeError write_text(ReconcileContext& c, const Node& u, const std::optional<Node>& t) {
+// current version, s the tempsaved text of the same key, if any).
+MaybeError write_text(ReconcileContext& c, const Node& u, const std::optional<Node>& t,
+                      const std::optional<Node>& s) {
   std::vector<uint8_t>& a = *c.buffer_a;
   if (MaybeError e = read_record(*c.supplemental, SUPPLEMENTAL_NAME, TEXT_CANNOT_OPEN_SUPPLEMENTAL,
                                  u.start, u.length, &a))
@@ -102,8 +103,9 @@ MaybeError write_text(ReconcileContext& c, const Node& u, const std::optional<No
 
   const std::span<const uint8_t> record(a.data(), u.length);
   if (MaybeError e = store_version(*c.store, record, number, date_word(u.stamp))) return e;
-  // Rewriting the tempsaved text of the same key, when there is one, has
-  // its place here, between storing the version and its keyword list.
+  if (s) {
+    if (MaybeError e = rewrite_tempsaved(*c.tempsaved, *s, record)) return e;
+  }
   return replace_keyword_list(*c.keywords, record, number);
 }
 
@@ -129,7 +131,7 @@ MaybeError reconcile(ReconcileContext& c, std::ostream& out, ReconcileCounts* co
       if (t && t->stamp == u.stamp) {
         ++n.same;
       } else {
-        if (MaybeError e = write_text(c, u, t)) return e;
+        if (MaybeError e = write_text(c, u, t, s)) return e;
         ++(t ? n.updated : n.added);
       }
       ++n.processed;

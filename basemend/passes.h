@@ -12,6 +12,7 @@
 #include "basemend/keyword_list.h"
 #include "basemend/number_map.h"
 #include "basemend/run_error.h"
+#include "basemend/tempsaved.h"
 #include "basemend/text_store.h"
 #include "basemend/work_file.h"
 #include "platform/file.h"
@@ -43,6 +44,7 @@ struct ReconcileContext {
   uint32_t supplemental_end = 0;  // work-file offset behind the supplemental nodes
   const RootTable* target_tree = nullptr;
   const RootTable* tempsaved_tree = nullptr;  // none when there are no tempsaved texts
+  const TempsavedPlace* tempsaved = nullptr;  // where the tempsaved files are rewritten
   const NumberMap* map = nullptr;
   TextStore* store = nullptr;
   KeywordIndex* keywords = nullptr;  // its keyword table already loaded

@@ -62,6 +62,15 @@ MaybeError open_textbase_files(platform::Env& env, const std::string& argument,
   return std::nullopt;
 }
 
+MaybeError sync_target_textbase(TargetTextbase& target) {
+  for (int k = 0; k < TEXTBASE_FILE_COUNT; ++k) {
+    if (!target.files[k]) continue;
+    if (platform::Status s = target.files[k]->sync(); !s.ok())
+      return fatal_with_reason(target.names[k], s, {TEXT_DISK_FULL});
+  }
+  return std::nullopt;
+}
+
 void close_target_textbase(TargetTextbase& target) {
   for (std::unique_ptr<platform::File>& file : target.files) {
     if (file) file->close();

@@ -50,6 +50,11 @@ MaybeError lock_textbase(platform::Env& env, const std::string& argument, Target
 MaybeError open_textbase_files(platform::Env& env, const std::string& argument,
                                TargetTextbase& target);
 
+// Flushes the seven files to the disk, so that the in-progress marker is
+// never deleted before the changes it guards are stored. A failure is
+// reported with the file's name and the disk-full text.
+MaybeError sync_target_textbase(TargetTextbase& target);
+
 // Closes the seven files, then the lock file.
 void close_target_textbase(TargetTextbase& target);
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "basemend/basemend_main.h"
@@ -24,6 +25,9 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static orq::testing::ScratchDir dir;
+  // What an earlier input left behind (a marker after a failed update, the
+  // log, tempsaved texts of other inputs) must not decide this one.
+  for (const std::string& name : dir.list()) std::filesystem::remove_all(dir.file(name));
   const auto files = fuzz::split_update_input(data, size);
   for (size_t k = 0; k < fuzz::UPDATE_FILE_COUNT; ++k) dir.write_file(fuzz::UPDATE_FILE_NAMES[k], files[k]);
 
@@ -49,5 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             out.str().find("is in use") != std::string::npos);
   }
   require(!dir.exists("BASEMEND.$$$") || code == 1);
+  // A completed update leaves no in-progress marker.
+  require(!dir.exists("FZ.$00") || code == 1);
   return 0;
 }

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <sstream>
+
+#include "platform/fault_env.h"
+#include "testing/scratch_dir.h"
 
 namespace orq::basemend {
 namespace {
@@ -66,6 +73,88 @@ TEST(UpdateLogTest, ShortNamesArePadded) {
   entry.text_file_name = "TB.ORQ";
   const std::string first_line = format_log_entry(entry, settings(0, "/", ":", true)).substr(0, 42);
   EXPECT_EQ(first_line, "Textbase TB       - Version TB.ORQ        ");
+}
+
+TEST(UpdateLogTest, EightCharacterNameIsPrintedWhole) {
+  LogEntry entry;
+  entry.textbase_name = "ABCDEFGH";
+  entry.text_file_name = "ABCDEFGH.ORQ";
+  const std::string text = format_log_entry(entry, settings(0, "/", ":", true));
+  EXPECT_EQ(text.substr(0, 40), "Textbase ABCDEFGH - Version ABCDEFGH.ORQ");
+  // A longer name is not the textbase name field: at most 8 characters.
+  entry.textbase_name = "ABCDEFGHIJ";
+  EXPECT_EQ(format_log_entry(entry, settings(0, "/", ":", true)).substr(0, 20),
+            "Textbase ABCDEFGH - ");
+}
+
+TEST(UpdateLogTest, LogPlaceAndTextFileName) {
+  struct Case {
+    const char* argument;
+    const char* log;
+    const char* text_file;
+  };
+  const Case cases[] = {
+      {"C:\\ORQ\\TEXTBASE\\PROJECTS", "C:\\ORQ\\TEXTBASE\\BASEMEND.LOG", "PROJECTS.ORQ"},
+      {"/data/tb/PROJECTS.TIX", "/data/tb/BASEMEND.LOG", "PROJECTS.ORQ"},
+      {"C:PROJECTS", "C:BASEMEND.LOG", "PROJECTS.ORQ"},
+      {"PROJECTS", "BASEMEND.LOG", "PROJECTS.ORQ"},
+      {"C:\\V1.0\\PROJ", "C:\\V1.0\\BASEMEND.LOG", "PROJ.ORQ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(log_path_for(c.argument), c.log);
+    EXPECT_EQ(text_file_name_for(c.argument), c.text_file);
+  }
+}
+
+LogEntry sample_entry(int32_t size) {
+  LogEntry entry;
+  entry.textbase_name = "TB";
+  entry.text_file_name = "TB.ORQ";
+  entry.before = file(size, 1990, 1, 2, 8, 0);
+  entry.supplemental = file(size, 1990, 1, 2, 8, 0);
+  entry.after = file(size, 1990, 1, 2, 8, 0);
+  return entry;
+}
+
+TEST(UpdateLogTest, EntriesAreAppendedWithTheEnvironmentsSettings) {
+  orq::testing::ScratchDir dir;
+  platform::FaultEnv env(platform::default_env());
+  env.set_country(settings(1, ".", ":", true));
+  std::ostringstream out;
+  append_log_entry(env, dir.file("BASEMEND.LOG"), sample_entry(1), out);
+  const std::string first = format_log_entry(sample_entry(1), settings(1, ".", ":", true));
+  EXPECT_EQ(dir.read_text("BASEMEND.LOG"), first);
+  EXPECT_NE(first.find(" 2.01.90   8:00 "), std::string::npos);
+  env.set_country(settings(0, "/", ":", false));
+  append_log_entry(env, dir.file("BASEMEND.LOG"), sample_entry(2), out);
+  EXPECT_EQ(dir.read_text("BASEMEND.LOG"),
+            first + format_log_entry(sample_entry(2), settings(0, "/", ":", false)));
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(UpdateLogTest, ALogThatCannotBeOpenedGoesToTheOutputStream) {
+  orq::testing::ScratchDir dir;
+  platform::FaultEnv env(platform::default_env());
+  env.add_rule(platform::fail_nth(platform::FaultOp::open, 1, EACCES, "BASEMEND.LOG"));
+  std::ostringstream out;
+  out << "before|";
+  append_log_entry(env, dir.file("BASEMEND.LOG"), sample_entry(1), out);
+  EXPECT_TRUE(env.fired());
+  EXPECT_EQ(out.str(), "before|" + format_log_entry(sample_entry(1), env.country()));
+  EXPECT_FALSE(dir.exists("BASEMEND.LOG"));
+}
+
+TEST(UpdateLogTest, AReadOnlyDirectoryGetsNoLog) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  orq::testing::ScratchDir dir;
+  dir.make_dir("ro");
+  ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
+  std::ostringstream out;
+  append_log_entry(platform::default_env(), dir.file("ro/BASEMEND.LOG"), sample_entry(1), out);
+  ::chmod(dir.file("ro").c_str(), 0755);
+  EXPECT_EQ(out.str(), format_log_entry(sample_entry(1), platform::default_env().country()));
+  EXPECT_FALSE(dir.exists("ro/BASEMEND.LOG"));
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// The leftover-work check, and the creation and deletion of the
+// in-progress marker.
+#include "basemend/in_progress.h"
+
+#include <memory>
+
+#include "basemend/header_check.h"
+#include "basemend/names.h"
+#include "platform/file.h"
+
+namespace orq::basemend {
+
+// Any file <base>.$?? is work of an operation that did not finish.
+MaybeError refuse_leftover_work(platform::Env& env, const std::string& base) {
+  const std::string pattern = name_with_extension(base, LEFTOVER_PATTERN_EXTENSION);
+  std::vector<std::string> found;
+  const platform::Status s = env.find_files(pattern, &found);
+  if (!s.ok()) return fatal_with_reason(pattern, s, {TEXT_TEXTBASE_ERROR});
+  if (!found.empty()) return textbase_error();
+  return std::nullopt;
+}
+
+namespace {
+
+MaybeError write_marker(platform::File& file, const std::string& name,
+                        const formats::ReferenceHeader& reference) {
+  if (MaybeError e = write_header(file, name, reference)) return e;
+  const platform::WriteResult w =
+      platform::write_exactly(file, MARKER_RECORD.data(), MARKER_RECORD.size());
+  if (w.short_count) return disk_full_error();
+  if (!w.status.ok()) return fatal_with_reason(name, w.status, {TEXT_DISK_FULL});
+  // The marker must be on the disk before the first change of the textbase
+  // can be.
+  if (platform::Status s = file.sync(); !s.ok())
+    return fatal_with_reason(name, s, {TEXT_DISK_FULL});
+  if (platform::Status s = file.close(); !s.ok())
+    return fatal_with_reason(name, s, {TEXT_DISK_FULL});
+  return std::nullopt;
+}
+
+}  // namespace
+
+MaybeError begin_update(platform::Env& env, const std::string& base,
+                        const formats::ReferenceHeader& reference, std::string* marker_name) {
+  if (MaybeError e = refuse_leftover_work(env, base)) return e;
+  *marker_name = name_with_extension(base, MARKER_EXTENSION);
+  std::unique_ptr<platform::File> marker;
+  const platform::Status s = env.open(*marker_name, platform::OpenMode::create_exclusive, &marker);
+  if (!s.ok()) return reason_only(*marker_name, s);
+  return write_marker(*marker, *marker_name, reference);
+}
+
+std::optional<std::string> end_update(platform::Env& env, const std::string& marker_name) {
+  const platform::Status s = env.remove(marker_name);
+  if (s.ok()) return std::nullopt;
+  return marker_name + ": " + s.text() + "\n";
+}
+
+}  // namespace orq::basemend

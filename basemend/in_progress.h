@@ -1,0 +1,46 @@
+// The in-progress marker: the file <base path>.$00 that exists while an
+// update changes the textbase, so that an update that did not finish is
+// never taken for a sound textbase. An update begins only when no file
+// <base path>.$?? exists (any such file is leftover work of an operation
+// that did not finish), and it creates the marker before the first write.
+//
+// Marker bytes: the 18-byte header of the textbase with format version
+// bytes 1 and 1, then a record of its own, text 0 with the body ".":
+//   FE 72 00 00 FF 2E 00
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "basemend/run_error.h"
+#include "formats/textbase_header.h"
+#include "platform/env.h"
+
+namespace orq::basemend {
+
+inline constexpr const char* MARKER_EXTENSION = "$00";
+inline constexpr const char* LEFTOVER_PATTERN_EXTENSION = "$??";
+inline constexpr std::array<uint8_t, 7> MARKER_RECORD = {0xFE, 0x72, 0x00, 0x00, 0xFF, 0x2E, 0x00};
+
+// Refuses leftover work: any file <base>.$?? ends the run with "Textbase
+// error - regenerate before updating". A search that fails cannot show that
+// there is none, so it refuses as well (with the system's reason first).
+MaybeError refuse_leftover_work(platform::Env& env, const std::string& base);
+
+// Refuses leftover work (again: nothing can have made any since the lock
+// was taken, but the marker's creation must not rest on that), then creates the marker (it must not exist), writes it and flushes it to
+// the disk before any textbase file is changed. *marker_name receives the
+// marker's name. A marker that cannot be created prints only the system's
+// reason.
+MaybeError begin_update(platform::Env& env, const std::string& base,
+                        const formats::ReferenceHeader& reference, std::string* marker_name);
+
+// Deletes the marker. The update is complete at this point, so a marker that
+// cannot be deleted is not a failure of the run: the result is the system's
+// reason line to show (the marker stays and later runs refuse the textbase),
+// or nothing.
+std::optional<std::string> end_update(platform::Env& env, const std::string& marker_name);
+
+}  // namespace orq::basemend

@@ -1,0 +1,66 @@
+// Tempsaved texts: files <base path>._?? in which the host program keeps a
+// text aside while it is being worked on. Each holds the textbase header
+// (format version bytes 1 and 1) and one text record without its
+// terminator; the end of the file ends the body.
+//
+// Before the update begins, every tempsaved text whose key the supplemental
+// textbase holds enters the tempsaved key tree (its node's start field holds
+// the file's extension, three characters and a zero byte; its length is 0)
+// and maps its supplemental text to the tempsaved text's own number, so the
+// text keeps that number in the target. When that supplemental text is
+// written, the tempsaved file is rewritten with the new version.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "basemend/key_tree.h"
+#include "basemend/number_map.h"
+#include "basemend/run_error.h"
+#include "basemend/work_file.h"
+#include "formats/textbase_header.h"
+#include "platform/env.h"
+
+namespace orq::basemend {
+
+inline constexpr const char* TEMPSAVED_PATTERN_EXTENSION = "_??";
+// How much of a tempsaved file behind its header is read for its record
+// header.
+inline constexpr size_t TEMPSAVED_READ_SIZE = 4096;
+inline constexpr const char* TEXT_CANNOT_READ_TEMPSAVED = "Cannot read tempsaved text";
+inline constexpr const char* TEXT_CANNOT_OPEN_TEMPSAVED = "Unable to open tempsaved file";
+
+// The node start field for an extension: its first three characters and a
+// zero byte, read as a little-endian 32-bit number; and back.
+uint32_t extension_field(std::string_view extension);
+std::string extension_of_field(uint32_t field);
+
+// Where the tempsaved files of the target lie and the header they carry.
+struct TempsavedPlace {
+  platform::Env* env = nullptr;
+  std::string base;  // base path of the target
+  formats::ReferenceHeader reference;
+};
+
+// Reads every tempsaved text (in the order of the directory search), checks
+// its header against the reference (same textbase, same generation), and
+// builds the tempsaved key tree; *tree is left empty when no tempsaved text
+// has a key of the supplemental textbase. A tempsaved text of such a key
+// whose number the text index cannot hold is refused as a damaged textbase,
+// before anything is written. *claimed_end receives one more than the
+// highest number given to a supplemental text here (0 when none), so that
+// new texts are never numbered onto a tempsaved text's number.
+MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
+                                const RootTable& supplemental_tree, NumberMap& map,
+                                std::optional<RootTable>* tree, uint32_t* claimed_end);
+
+// Creates or truncates the tempsaved file that `node` names and writes the
+// header and `record` (the new version, from its 0xFE up to, not including,
+// its terminator).
+MaybeError rewrite_tempsaved(const TempsavedPlace& place, const Node& node,
+                             std::span<const uint8_t> record);
+
+}  // namespace orq::basemend

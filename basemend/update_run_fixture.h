@@ -1,0 +1,82 @@
+// Test support for whole update runs in a scratch directory: the target
+// textbase "projects" in <dir>/tb, the program's place (and so that of
+// BASEMEND.ORQ) in <dir>/prog, TEMP at <dir>/tmp/, a fault-injecting
+// environment, and snapshots of every file beside the textbase.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "basemend/basemend_main.h"
+#include "basemend/names.h"
+#include "platform/fault_env.h"
+#include "testing/scratch_dir.h"
+#include "testing/textbase_fixture.h"
+
+namespace orq::basemend::test_support {
+
+// Every file of a directory by name, with its bytes.
+using DirectoryBytes = std::map<std::string, std::vector<uint8_t>>;
+
+inline DirectoryBytes directory_bytes(const orq::testing::ScratchDir& dir, const std::string& sub) {
+  DirectoryBytes files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file(sub), ec)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    files[name] = dir.read_file(sub + "/" + name).value_or(std::vector<uint8_t>{});
+  }
+  return files;
+}
+
+inline orq::testing::TextSpec text(uint32_t key, uint16_t number, orq::testing::Stamp stamp,
+                                   std::string body) {
+  orq::testing::TextSpec spec;
+  spec.key1 = key;
+  spec.number = number;
+  spec.stamp = stamp;
+  spec.body = std::move(body);
+  return spec;
+}
+
+inline const orq::testing::Stamp OLD{1, 2, 20, 10, 0, 0};
+inline const orq::testing::Stamp NEW{3, 4, 21, 11, 30, 0};
+
+struct UpdateDir {
+  orq::testing::ScratchDir dir;
+  platform::FaultEnv env{platform::default_env()};
+  std::string out;
+  std::string err;
+
+  UpdateDir() {
+    dir.make_dir("tb");
+    dir.make_dir("prog");
+    dir.make_dir("tmp");
+    env.set_executable_path(dir.file("prog/basemend"));
+    env.set_env("TEMP", dir.file("tmp/"));
+  }
+  // Given in lower case: every name the program shows is upper-cased.
+  std::string argument() const { return dir.file("tb/projects"); }
+  std::string shown_base() const { return upper_case(argument()); }
+
+  void target(const orq::testing::TextbaseBuilder& builder) const { builder.write(dir.file("tb")); }
+  void supplemental(const orq::testing::TextbaseBuilder& builder) const {
+    builder.write_supplemental(dir.file("prog"));
+  }
+
+  int run() {
+    std::ostringstream o, e;
+    const int code = basemend_main(env, {argument()}, o, e);
+    out = o.str();
+    err = e.str();
+    return code;
+  }
+  // Every file beside the textbase: the seven, the lock file, the marker,
+  // tempsaved texts, the log.
+  DirectoryBytes files() const { return directory_bytes(dir, "tb"); }
+};
+
+}  // namespace orq::basemend::test_support
