@@ -73,7 +73,12 @@ MaybeError write_entry(EntryFile& file, uint16_t n, std::span<const uint8_t> ent
   if (MaybeError error = known_length(file)) return error;
   const uint32_t position = entry_position(file.entry_size, n);
   if (MaybeError error = write_at(*file.file, position, entry)) return error;
-  if (position < file.length) return std::nullopt;
+  if (position < file.length) {
+    // An entry over a ragged end makes the file longer; the kept length
+    // must follow, or a later fill from the old end would zero its tail.
+    file.length = std::max(file.length, position + file.entry_size);
+    return std::nullopt;
+  }
   // The entry lay beyond the old end: zero the hole in entry-sized blocks,
   // the last one cut short at the entry so that it stays as written.
   const std::vector<uint8_t> zeros(file.entry_size, 0);

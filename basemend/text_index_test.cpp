@@ -95,6 +95,39 @@ TEST(EntryFile, WritesEntriesAndFillsHolesWithZeros) {
   }
 }
 
+// Several entries written one after another around a ragged end: every
+// entry written stays as written, whatever is written behind it later.
+TEST(EntryFile, LaterWritesNeverZeroAnEarlierEntry) {
+  struct Case {
+    const char* what;
+    int entries;
+    int extra;
+    std::vector<uint16_t> order;
+  };
+  const Case cases[] = {
+      {"over the ragged end, then behind it", 2, 4, {2, 3}},
+      {"over the ragged end, then far behind it", 2, 4, {2, 6}},
+      // An entry written inside the file must not shorten the kept length.
+      {"behind the ragged end, then over it", 2, 4, {3, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> expected = entry_file_bytes(6, c.entries, c.extra);
+    MemoryFile file(expected);
+    EntryFile entries = make_entry_file(file, KEYWORD_LIST_INDEX_ENTRY_SIZE);
+    for (uint16_t n : c.order) {
+      const std::vector<uint8_t> entry(6, static_cast<uint8_t>(0xA0 + n));
+      ASSERT_FALSE(write_entry(entries, n, entry));
+      // The hole between the file's end and an entry behind it is zeros.
+      const size_t position = 18 + static_cast<size_t>(n) * 6;
+      if (position >= expected.size()) expected.resize(position, 0);
+      if (expected.size() < position + 6) expected.resize(position + 6, 0);
+      std::copy(entry.begin(), entry.end(), expected.begin() + static_cast<long>(position));
+    }
+    EXPECT_EQ(file.data(), expected);
+  }
+}
+
 TEST(EntryFile, RefusesNumbersWhosePositionLeavesSixteenBits) {
   MemoryFile file(entry_file_bytes(16, 1));
   EntryFile entries = make_entry_file(file, TEXT_INDEX_ENTRY_SIZE);
