@@ -106,7 +106,7 @@ MaybeError Run::execute(const std::string& raw_argument) {
 
   // An update that did not finish may have left tempsaved files half
   // rewritten; its marker, not their state, is what the user must hear of.
-  if (MaybeError e = refuse_leftover_work(env, target.base)) return e;
+  if (MaybeError e = refuse_leftover_work(env, target.base, work.name())) return e;
   const TempsavedPlace tempsaved{&env, target.base, target.reference};
   if (MaybeError e = read_tempsaved_texts(tempsaved, work, supplemental_tree, map, &tempsaved_tree,
                                           &tempsaved_numbers_end))
@@ -123,7 +123,8 @@ MaybeError Run::execute(const std::string& raw_argument) {
   // From here on the target textbase is being changed: the marker tells
   // every later run if this one does not finish.
   std::string marker_name;
-  if (MaybeError e = begin_update(env, target.base, target.reference, &marker_name)) return e;
+  if (MaybeError e = begin_update(env, target.base, work.name(), target.reference, &marker_name))
+    return e;
   number_new_texts(map, first_free);
   out << "\n";
 

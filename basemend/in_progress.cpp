@@ -11,12 +11,15 @@
 namespace orq::basemend {
 
 // Any file <base>.$?? is work of an operation that did not finish.
-MaybeError refuse_leftover_work(platform::Env& env, const std::string& base) {
+MaybeError refuse_leftover_work(platform::Env& env, const std::string& base,
+                                const std::string& own_work_file) {
   const std::string pattern = name_with_extension(base, LEFTOVER_PATTERN_EXTENSION);
   std::vector<std::string> found;
   const platform::Status s = env.find_files(pattern, &found);
   if (!s.ok()) return fatal_with_reason(pattern, s, {TEXT_TEXTBASE_ERROR});
-  if (!found.empty()) return textbase_error();
+  for (const std::string& name : found) {
+    if (!env.same_file(name, own_work_file)) return textbase_error();
+  }
   return std::nullopt;
 }
 
@@ -41,8 +44,9 @@ MaybeError write_marker(platform::File& file, const std::string& name,
 }  // namespace
 
 MaybeError begin_update(platform::Env& env, const std::string& base,
+                        const std::string& own_work_file,
                         const formats::ReferenceHeader& reference, std::string* marker_name) {
-  if (MaybeError e = refuse_leftover_work(env, base)) return e;
+  if (MaybeError e = refuse_leftover_work(env, base, own_work_file)) return e;
   *marker_name = name_with_extension(base, MARKER_EXTENSION);
   std::unique_ptr<platform::File> marker;
   const platform::Status s = env.open(*marker_name, platform::OpenMode::create_exclusive, &marker);

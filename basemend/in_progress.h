@@ -27,7 +27,10 @@ inline constexpr std::array<uint8_t, 7> MARKER_RECORD = {0xFE, 0x72, 0x00, 0x00,
 // Refuses leftover work: any file <base>.$?? ends the run with "Textbase
 // error - regenerate before updating". A search that fails cannot show that
 // there is none, so it refuses as well (with the system's reason first).
-MaybeError refuse_leftover_work(platform::Env& env, const std::string& base);
+// The run's own work file (BASEMEND.$$$, which matches when the textbase is
+// called BASEMEND and the work file lies beside it) is not leftover work.
+MaybeError refuse_leftover_work(platform::Env& env, const std::string& base,
+                                const std::string& own_work_file);
 
 // Refuses leftover work (again: nothing can have made any since the lock
 // was taken, but the marker's creation must not rest on that), then creates the marker (it must not exist), writes it and flushes it to
@@ -35,6 +38,7 @@ MaybeError refuse_leftover_work(platform::Env& env, const std::string& base);
 // marker's name. A marker that cannot be created prints only the system's
 // reason.
 MaybeError begin_update(platform::Env& env, const std::string& base,
+                        const std::string& own_work_file,
                         const formats::ReferenceHeader& reference, std::string* marker_name);
 
 // Deletes the marker. The update is complete at this point, so a marker that

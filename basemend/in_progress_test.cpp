@@ -30,9 +30,11 @@ struct Marked {
     std::copy(text_file.begin(), text_file.begin() + 18, reference.bytes.begin());
     base = dir.file("PROJECTS");
   }
+  std::string work_file = dir.file("elsewhere/BASEMEND.$$$");
+
   MaybeError begin() {
     std::string name;
-    MaybeError e = begin_update(env, base, reference, &name);
+    MaybeError e = begin_update(env, base, work_file, reference, &name);
     if (!e) {
       EXPECT_EQ(name, base + ".$00");
     }
@@ -56,6 +58,26 @@ TEST(InProgressMarker, HoldsTheHeaderAndTheRecordOfText0) {
   // The text file's header itself (version 2.0) is not changed by the copy.
   EXPECT_EQ(m.reference.bytes[3], 0);
   EXPECT_EQ(m.reference.bytes[4], 2);
+}
+
+TEST(InProgressMarker, TheRunsOwnWorkFileIsNotLeftoverWork) {
+  // A textbase called BASEMEND whose work file lies beside it: the work file
+  // matches BASEMEND.$?? but belongs to this run; any other match still
+  // refuses the update.
+  Marked m;
+  m.base = m.dir.file("BASEMEND");
+  m.work_file = m.dir.file("BASEMEND.$$$");
+  m.dir.write_file("BASEMEND.$$$", "this run's");
+  std::string name;
+  EXPECT_FALSE(begin_update(m.env, m.base, m.work_file, m.reference, &name));
+  EXPECT_TRUE(m.dir.exists("BASEMEND.$00"));
+
+  Marked other;
+  other.base = other.dir.file("BASEMEND");
+  other.dir.write_file("BASEMEND.$$$", "another run's");
+  const MaybeError e = begin_update(other.env, other.base, other.work_file, other.reference, &name);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(printed(*e), "Error: Textbase error - regenerate before updating.\n");
 }
 
 TEST(InProgressMarker, LeftoverWorkRefusesTheUpdate) {

@@ -130,6 +130,24 @@ TEST(UpdateRun, ACompletedUpdateRemovesTheMarkerAndLogsOnlyAChange) {
   EXPECT_EQ(u.files(), after);
 }
 
+TEST(UpdateRun, ATextbaseCalledBasemendIsNotRefusedForItsOwnWorkFile) {
+  // Without TEMP the work file BASEMEND.$$$ lies beside the textbase, where
+  // it matches BASEMEND.$??; it is this run's, not leftover work.
+  UpdateDir u;
+  u.env.set_env("TEMP", std::nullopt);
+  TextbaseBuilder target("BASEMEND");
+  target.generation(7).add_text(text(0x101, 6, OLD, "outdated text"));
+  TextbaseBuilder supplemental("BASEMEND");
+  supplemental.generation(3).add_text(text(0x101, 1, NEW, "newer text"));
+  u.target(target);
+  u.supplemental(supplemental);
+  std::ostringstream o, e;
+  ASSERT_EQ(basemend_main(u.env, {u.dir.file("tb/basemend")}, o, e), 0) << e.str();
+  EXPECT_NE(o.str().find("has been updated.\n"), std::string::npos) << o.str();
+  EXPECT_FALSE(u.dir.exists("tb/BASEMEND.$$$"));
+  EXPECT_FALSE(u.dir.exists("tb/BASEMEND.$00"));
+}
+
 TEST(UpdateRun, TempsavedTextsFollowTheUpdate) {
   UpdateDir u;
   TextbaseBuilder target = target_textbase();

@@ -66,12 +66,11 @@ MaybeError WorkFile::create(platform::Env& env, const std::string& textbase_argu
 }
 
 // Takes one candidate place. A file that exists is first opened without
-// truncation and locked; only then is it truncated, through an open that
-// refuses a symbolic link. A missing file is created exclusively, which
-// never follows a link either.
+// truncation and locked; only then is it truncated. A missing file is
+// created exclusively. None of these opens follows a symbolic link.
 MaybeError WorkFile::try_place(const std::string& name) {
   std::unique_ptr<platform::File> first;
-  platform::Status s = env_->open(name, platform::OpenMode::read_write, &first);
+  platform::Status s = env_->open(name, platform::OpenMode::read_write_nofollow, &first);
   const bool existed = s.ok();
   if (!existed) {
     if (s.error != ENOENT) return reason_only(name, s);

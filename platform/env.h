@@ -33,6 +33,7 @@ enum class OpenMode {
   create_truncate,   // read and write; created or truncated
   create_exclusive,  // read and write; fails with EEXIST when the name exists in any case
   scratch,           // create_truncate that never follows a symbolic link (O_NOFOLLOW)
+  read_write_nofollow,  // read_write that never follows a symbolic link (scratch files' probe)
 };
 
 class Env {
@@ -55,6 +56,12 @@ class Env {
   // The real, resolved path that `path` names on this system, or the path it
   // would be created under (final component as spelled).
   virtual std::string resolve(const std::string& path) = 0;
+
+  // Whether two names lead to the same existing file (same device and
+  // inode); false when either does not exist.
+  virtual bool same_file(const std::string& a, const std::string& b) {
+    return resolve(a) == resolve(b);
+  }
 
   virtual std::optional<std::string> getenv(const std::string& name) = 0;
   // Absolute path of the running executable (/proc/self/exe).

@@ -190,6 +190,10 @@ Status FaultEnv::find_files(const std::string& pattern, std::vector<std::string>
 
 std::string FaultEnv::resolve(const std::string& path) { return base_.resolve(path); }
 
+bool FaultEnv::same_file(const std::string& a, const std::string& b) {
+  return base_.same_file(a, b);
+}
+
 std::optional<std::string> FaultEnv::getenv(const std::string& name) {
   auto it = env_overrides_.find(name);
   if (it != env_overrides_.end()) return it->second;

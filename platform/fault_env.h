@@ -83,6 +83,7 @@ class FaultEnv : public Env {
   Status stat(const std::string& path, FileStatus* out) override;
   Status find_files(const std::string& pattern, std::vector<std::string>* out) override;
   std::string resolve(const std::string& path) override;
+  bool same_file(const std::string& a, const std::string& b) override;
   std::optional<std::string> getenv(const std::string& name) override;
   std::string executable_path() override;
   CountryInfo country() override;

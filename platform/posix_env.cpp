@@ -30,6 +30,7 @@ int flags_of(OpenMode mode) {
     case OpenMode::create_truncate: return O_RDWR | O_CREAT | O_TRUNC;
     case OpenMode::create_exclusive: return O_RDWR | O_CREAT | O_EXCL;
     case OpenMode::scratch: return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
+    case OpenMode::read_write_nofollow: return O_RDWR | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -96,6 +97,14 @@ class PosixEnv : public Env {
   }
 
   std::string resolve(const std::string& path) override { return resolve_dos_path(path); }
+
+  bool same_file(const std::string& a, const std::string& b) override {
+    struct stat sa;
+    struct stat sb;
+    if (::stat(resolve_dos_path(a).c_str(), &sa) != 0) return false;
+    if (::stat(resolve_dos_path(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
 
   std::optional<std::string> getenv(const std::string& name) override {
     const char* value = std::getenv(name.c_str());

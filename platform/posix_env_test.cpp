@@ -87,12 +87,26 @@ TEST(PosixOpen, ScratchRefusesASymbolicLink) {
     std::unique_ptr<File> file;
     EXPECT_EQ(env().open(dir.file("ORQ.GE$"), OpenMode::scratch, &file).error, ELOOP);
     EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(env().open(dir.file("ORQ.GE$"), OpenMode::read_write_nofollow, &file).error, ELOOP);
+    EXPECT_EQ(file, nullptr);
     EXPECT_EQ(dir.read_text("target"), "keep");
     // The ordinary create mode does follow it.
     ASSERT_TRUE(env().open(dir.file("ORQ.GE$"), OpenMode::create_truncate, &file).ok());
     file.reset();
     EXPECT_EQ(dir.read_text("target"), "");
   }
+}
+
+TEST(PosixOpen, SameFileComparesTheFilesNotTheNames) {
+  testing::ScratchDir dir;
+  dir.make_dir("sub");
+  dir.write_file("sub/WORK.$$$", "x");
+  dir.write_file("OTHER.$$$", "x");
+  ASSERT_EQ(::link(dir.file("sub/WORK.$$$").c_str(), dir.file("HARD.$$$").c_str()), 0);
+  EXPECT_TRUE(env().same_file(dir.file("sub/WORK.$$$"), dir.path() + "/sub/../sub/work.$$$"));
+  EXPECT_TRUE(env().same_file(dir.file("sub/WORK.$$$"), dir.path() + "\\HARD.$$$"));
+  EXPECT_FALSE(env().same_file(dir.file("sub/WORK.$$$"), dir.file("OTHER.$$$")));
+  EXPECT_FALSE(env().same_file(dir.file("sub/WORK.$$$"), dir.file("MISSING.$$$")));
 }
 
 TEST(PosixOpen, ADirectoryIsNotAFile) {
