@@ -53,7 +53,9 @@ int read_designer_settings(platform::Env& env, const std::string& prefix, Design
   piece.pop_back();  // the name's zero byte, not examined
   s.name = text_up_to_zero(piece);
   file->close();
-  if (s.name.size() > MAX_SETTINGS_NAME) return ERROR_SETTINGS_NAME;
+  // Only a new template is stored under the settings name; for one already
+  // in ORQ.GET the name is only shown (cut to 26 characters).
+  if (s.is_new() && s.name.size() > MAX_SETTINGS_NAME) return ERROR_SETTINGS_NAME;
   *out = std::move(s);
   return 0;
 }

@@ -8,9 +8,11 @@
 //                                         106 u16 L    name length
 //                                         108 L + 1    name and its zero byte
 //
-// Only the presence of every piece is checked. A name longer than
-// MAX_SETTINGS_NAME characters is refused: stored as a new template it would
-// get a name-length word that every later save refuses.
+// Only the presence of every piece is checked. For a new template a name
+// longer than MAX_SETTINGS_NAME characters is refused: stored as the new
+// template's name it would get a name-length word that every later save
+// refuses. A template already in ORQ.GET keeps its own name, so there the
+// settings name is only shown and may be of any length.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +40,8 @@ struct DesignerSettings {
 };
 
 // Reads prefix + "ORQ.GDD". Returns 0, or the internal error number: 3100
-// (cannot be opened), 3101 (ends early), 3102 (name too long).
+// (cannot be opened), 3101 (ends early), 3102 (name of a new template too
+// long).
 int read_designer_settings(platform::Env& env, const std::string& prefix, DesignerSettings* out);
 
 }  // namespace orq::gdn

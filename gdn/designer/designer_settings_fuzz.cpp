@@ -1,5 +1,5 @@
 // Fuzz harness for the settings reader: any ORQ.GDD ends in a reader error
-// or in settings whose name a save can store.
+// or in settings whose name, when it names a new template, a save can store.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orq::gdn::DesignerSettings s;
   const int e = orq::gdn::read_designer_settings(env, "p/", &s);
   if (e != 0 && e != orq::gdn::ERROR_SHORT_FILE && e != orq::gdn::ERROR_SETTINGS_NAME) std::abort();
-  if (e == 0 && (s.name.size() > orq::gdn::MAX_SETTINGS_NAME || s.get_directory.size() > 70)) std::abort();
+  if (e == 0 && s.is_new() && s.name.size() > orq::gdn::MAX_SETTINGS_NAME) std::abort();
+  if (e == 0 && s.get_directory.size() > 70) std::abort();
   return 0;
 }

@@ -17,6 +17,7 @@ std::vector<std::string> orq_fuzz_seeds() {
   add(GddContents{0, orq::gdn::distinct_colour_block(), "C:\\ORQ\\", 5, "LETTER"});
   add(GddContents{1, {}, "", 0, std::string(28, 'N')});
   add(GddContents{1, {}, "", 0, std::string(29, 'N')});
+  add(GddContents{0, {}, "", 5, std::string(40, 'E')});
   const std::vector<uint8_t> b = orq::gdn::settings_bytes(GddContents{});
   seeds.emplace_back(b.begin(), b.begin() + 40);
   return seeds;

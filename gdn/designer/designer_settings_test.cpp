@@ -71,6 +71,17 @@ TEST(DesignerSettingsTest, SettingsNamesLongerThanAStorableNameAreRefused) {
       EXPECT_EQ(s.name, gdd.name);
     }
   }
+  // Only a new template is stored under the settings name; for one that is
+  // already in ORQ.GET the name is only shown, so any length is accepted.
+  for (size_t length : {29u, 40u}) {
+    GddContents existing;
+    existing.new_flag = 0;
+    existing.name = std::string(length, 'E');
+    dir.write_file("ORQ.GDD", settings_bytes(existing));
+    DesignerSettings s;
+    EXPECT_EQ(read_from(dir, &s), 0) << length;
+    EXPECT_EQ(s.name, existing.name);
+  }
   // The name ends at its first zero byte, whatever the length word says.
   GddContents gdd;
   gdd.name = std::string("SHORT") + '\0' + std::string(34, 'x');

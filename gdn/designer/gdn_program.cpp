@@ -51,13 +51,12 @@ int gdn_main(platform::Env& env, Screen& screen, const std::vector<std::string>&
   d.tmpl.cells.clear();
   if (const int e = load_template(env, d.settings, &d.tmpl)) internal_error(screen, e);
 
+  // The status-line clock keeps running whenever a key is awaited from here
+  // on, also while the full-disk box of the save waits.
+  ClockHook hook(screen, d);
   CursorState user_cursor;
   cursor_save(screen, &user_cursor);
-  int result = 0;
-  {
-    ClockHook hook(screen, d);
-    result = design_run(d);
-  }
+  const int result = design_run(d);
   cursor_restore(screen, &user_cursor);
   one_moment(screen);
   if (result == 1) return RELEASE_STATUS;

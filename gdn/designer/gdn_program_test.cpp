@@ -101,6 +101,16 @@ TEST(GdnProgramTest, ExistingTemplateIsDrawnWithTheIdleTexts) {
   EXPECT_EQ(shown.cursor.shape, 0x0007);  // block cursor
 }
 
+TEST(GdnProgramTest, LongSettingsNameOfAnExistingTemplateIsShownCut) {
+  ProgramFixture f;
+  f.get(ObjectFileBuilder().add("T", empty_body()));
+  const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";  // 40 characters
+  f.settings(name, false, 5);
+  f.backend.script({BIOS_KEY_F3});
+  EXPECT_EQ(f.run(), RELEASE_STATUS);
+  EXPECT_EQ(f.frame_text(0, 23, 23, 35), "TEMPLATE:" + name.substr(0, 26));
+}
+
 TEST(GdnProgramTest, LineAndColumnAndClockFollowTheCursorAndTime) {
   ProgramFixture f;
   f.get(ObjectFileBuilder());
@@ -300,15 +310,38 @@ TEST(GdnProgramDeathTest, FullDiskShowsItsBoxAndEndsWith3004) {
         f.backend.script({key_of('x'), BIOS_KEY_F2, key_of('q'), BIOS_KEY_ESC});
         f.screen.exit_handler = [&f](int) {
           // The box was up while the keys were read: q was refused with a signal.
-          const std::string row = f.backend.frame_row(2, 5);
-          std::cerr << (row.find("NOT ENOUGH SPACE ON DISK TO SAVE TEMPLATE") != std::string::npos ? "box" : "no box")
-                    << " signals " << signals_sounded(f.screen).size() << "\n";
+          const std::string row = f.backend.frame_row(2, 4);
+          const bool box = row.find("NOT ENOUGH SPACE ON DISK TO SAVE TEMPLATE") != std::string::npos;
+          std::cerr << (box ? "box shown" : "box missing") << " signals " << signals_sounded(f.screen).size() << "\n";
         };
         f.run(env);
       },
-      ::testing::ExitedWithCode(FULL_DISK_STATUS & 0xFF), "box signals 1");
+      ::testing::ExitedWithCode(FULL_DISK_STATUS & 0xFF), "box shown signals 1");
   EXPECT_EQ(f.get_bytes(), original.bytes());
   EXPECT_FALSE(f.dir.exists("ORQ.GE$"));
+}
+
+TEST(GdnProgramDeathTest, ClockRunsWhileTheFullDiskBoxWaits) {
+  ProgramFixture f;
+  f.get(ObjectFileBuilder().add("T", empty_body()));
+  f.settings("T", false, 5);
+  EXPECT_EXIT(
+      {
+        platform::FaultEnv env(platform::default_env());
+        env.add_rule(platform::short_write_nth(1, "ORQ.GE$"));
+        f.backend.set_local_time(platform::LocalTime{2026, 12, 22, 9, 30, 0});
+        f.backend.script({BIOS_KEY_F2});
+        f.backend.idle(60);
+        f.backend.script({BIOS_KEY_SPACE});
+        f.screen.exit_handler = [&f](int) {
+          // The screen as the Space closed the box.
+          const Frame& last = f.backend.frames.back();
+          const bool box = row_text(last.cells, 4).find("NOT ENOUGH SPACE") != std::string::npos;
+          std::cerr << "clock [" << row_text(last.cells, 23).substr(59, 8) << "] box " << box << "\n";
+        };
+        f.run(env);
+      },
+      ::testing::ExitedWithCode(FULL_DISK_STATUS & 0xFF), "clock \\[ 9:31 am\\] box 1");
 }
 
 TEST(GdnProgramDeathTest, FailedRenameLeavesTheNewFileUnderTheTemporaryName) {
