@@ -1,7 +1,10 @@
-// The work file: placement, locking, node encoding and node I/O.
+// The work file: placement, locking, node encoding and node I/O through the
+// page cache.
 #include "basemend/work_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "basemend/names.h"
 #include "formats/byte_order.h"
@@ -54,6 +57,7 @@ std::vector<std::string> work_file_candidates(platform::Env& env,
 
 MaybeError WorkFile::create(platform::Env& env, const std::string& textbase_argument) {
   env_ = &env;
+  cache_.clear();
   for (const std::string& candidate : work_file_candidates(env, textbase_argument)) {
     if (!try_place(candidate)) {
       name_ = candidate;
@@ -101,11 +105,19 @@ MaybeError WorkFile::try_place(const std::string& name) {
 
 MaybeError WorkFile::write_at(uint32_t offset, const Node& node) {
   const std::array<uint8_t, NODE_SIZE> bytes = encode_node(node);
-  if (platform::Status s = data_->seek(offset); !s.ok())
+  if (platform::Status s = data_->seek(offset); !s.ok()) {
+    forget(offset, bytes.size());
     return fatal_with_reason(name_, s, {TEXT_NO_ROOM, name_});
+  }
   const platform::WriteResult w = platform::write_exactly(*data_, bytes.data(), bytes.size());
-  if (w.short_count) return fatal_error({TEXT_NO_ROOM, name_});
-  if (!w.status.ok()) return fatal_with_reason(name_, w.status, {TEXT_NO_ROOM, name_});
+  if (!w.ok()) {
+    // Part of the node may have reached the file: no cached page may
+    // claim to know those bytes.
+    forget(offset, bytes.size());
+    if (w.short_count) return fatal_error({TEXT_NO_ROOM, name_});
+    return fatal_with_reason(name_, w.status, {TEXT_NO_ROOM, name_});
+  }
+  note_written(offset, bytes.data(), bytes.size(), end_);
   return std::nullopt;
 }
 
@@ -119,27 +131,105 @@ MaybeError WorkFile::append(const Node& node, uint32_t* offset) {
 MaybeError WorkFile::write(uint32_t offset, const Node& node) { return write_at(offset, node); }
 
 MaybeError WorkFile::read(uint32_t offset, Node* node) {
-  std::vector<Node> nodes;
-  if (MaybeError e = read_nodes(offset, 1, &nodes)) return e;
-  *node = nodes[0];
+  std::array<uint8_t, NODE_SIZE> bytes;
+  if (MaybeError e = read_bytes(offset, bytes.data(), bytes.size())) return e;
+  *node = decode_node(bytes);
   return std::nullopt;
 }
 
 MaybeError WorkFile::read_nodes(uint32_t offset, uint32_t count, std::vector<Node>* nodes) {
   nodes->clear();
   std::vector<uint8_t> bytes(static_cast<size_t>(count) * NODE_SIZE);
-  if (platform::Status s = data_->seek(offset); !s.ok())
-    return fatal_with_reason(name_, s, {TEXT_CANNOT_READ, name_});
-  size_t got = 0;
-  if (platform::Status s = platform::read_exactly(*data_, bytes.data(), bytes.size(), &got);
-      !s.ok())
-    return fatal_with_reason(name_, s, {TEXT_CANNOT_READ, name_});
-  if (got != bytes.size()) return fatal_error({TEXT_CANNOT_READ, name_});
+  if (MaybeError e = read_bytes(offset, bytes.data(), bytes.size())) return e;
   nodes->reserve(count);
   for (uint32_t k = 0; k < count; ++k)
     nodes->push_back(
         decode_node(std::span<const uint8_t, NODE_SIZE>(bytes.data() + k * NODE_SIZE, NODE_SIZE)));
   return std::nullopt;
+}
+
+MaybeError WorkFile::read_bytes(uint32_t offset, uint8_t* out, size_t n) {
+  const uint64_t stop = static_cast<uint64_t>(offset) + n;
+  // Beyond the nodes written so far the file decides, as it always did.
+  if (stop > end_) return read_from_file(offset, out, n);
+  uint64_t at = offset;
+  while (at < stop) {
+    const uint32_t index = static_cast<uint32_t>(at / PageCache::PAGE_SIZE);
+    const uint32_t in_page = static_cast<uint32_t>(at % PageCache::PAGE_SIZE);
+    const uint32_t piece =
+        static_cast<uint32_t>(std::min<uint64_t>(PageCache::PAGE_SIZE - in_page, stop - at));
+    PageCache::Page* page = nullptr;
+    if (MaybeError e = cached_page(index, in_page + piece, &page)) return e;
+    std::memcpy(out, page->bytes.get() + in_page, piece);
+    out += piece;
+    at += piece;
+  }
+  return std::nullopt;
+}
+
+MaybeError WorkFile::read_from_file(uint64_t offset, uint8_t* out, size_t n) {
+  if (platform::Status s = data_->seek(static_cast<int64_t>(offset)); !s.ok())
+    return fatal_with_reason(name_, s, {TEXT_CANNOT_READ, name_});
+  size_t got = 0;
+  if (platform::Status s = platform::read_exactly(*data_, out, n, &got); !s.ok())
+    return fatal_with_reason(name_, s, {TEXT_CANNOT_READ, name_});
+  if (got != n) return fatal_error({TEXT_CANNOT_READ, name_});
+  return std::nullopt;
+}
+
+MaybeError WorkFile::cached_page(uint32_t index, uint32_t needed, PageCache::Page** page) {
+  if (PageCache::Page* hit = cache_.find(index); hit && hit->filled >= needed) {
+    *page = hit;
+    return std::nullopt;
+  }
+  // The page as far as the nodes written so far reach (the caller asks
+  // only for bytes below end_, so this covers `needed`).
+  const uint64_t start = static_cast<uint64_t>(index) * PageCache::PAGE_SIZE;
+  const uint32_t length =
+      static_cast<uint32_t>(std::min<uint64_t>(PageCache::PAGE_SIZE, end_ - start));
+  PageCache::Page& fresh = cache_.take(index);
+  if (MaybeError e = read_from_file(start, fresh.bytes.get(), length)) {
+    cache_.drop(index);
+    return e;
+  }
+  fresh.filled = length;
+  *page = &fresh;
+  return std::nullopt;
+}
+
+void WorkFile::note_written(uint32_t offset, const uint8_t* bytes, size_t n, uint32_t old_end) {
+  const uint64_t stop = static_cast<uint64_t>(offset) + n;
+  uint64_t at = offset;
+  while (at < stop) {
+    const uint32_t index = static_cast<uint32_t>(at / PageCache::PAGE_SIZE);
+    const uint32_t in_page = static_cast<uint32_t>(at % PageCache::PAGE_SIZE);
+    const uint32_t piece =
+        static_cast<uint32_t>(std::min<uint64_t>(PageCache::PAGE_SIZE - in_page, stop - at));
+    const uint64_t page_start = static_cast<uint64_t>(index) * PageCache::PAGE_SIZE;
+    PageCache::Page* page = cache_.find(index);
+    if (!page && in_page == 0 && page_start >= old_end) {
+      // A page that held nothing before this write: its bytes are known
+      // without reading.
+      page = &cache_.take(index);
+    }
+    if (page) {
+      if (in_page <= page->filled) {
+        std::memcpy(page->bytes.get() + in_page, bytes, piece);
+        page->filled = std::max(page->filled, in_page + piece);
+      } else {
+        // The write leaves a gap after the known bytes.
+        cache_.drop(index);
+      }
+    }
+    bytes += piece;
+    at += piece;
+  }
+}
+
+void WorkFile::forget(uint32_t offset, size_t n) {
+  const uint64_t stop = static_cast<uint64_t>(offset) + n;
+  for (uint64_t index = offset / PageCache::PAGE_SIZE; index * PageCache::PAGE_SIZE < stop; ++index)
+    cache_.drop(static_cast<uint32_t>(index));
 }
 
 void WorkFile::remove() {
@@ -151,6 +241,7 @@ void WorkFile::remove() {
   data_.reset();
   if (lock_) lock_->close();
   lock_.reset();
+  cache_.clear();
 }
 
 }  // namespace orq::basemend

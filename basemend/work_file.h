@@ -16,6 +16,12 @@
 // the textbase argument, then in the current directory. A candidate is
 // opened without following a symbolic link and held under an exclusive
 // lock; a work file that another run holds is neither truncated nor used.
+//
+// Node reads go through a small page cache (WORK_CACHE_PAGES pages of 4 KiB,
+// least recently used evicted), so walking a tree seldom reaches the
+// system. Writes go through to the file at once, node by node as before,
+// and then update the cached copy: the file's bytes, and when and how a
+// failed write is reported, are those of an uncached work file.
 #pragma once
 
 #include <array>
@@ -24,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "basemend/page_cache.h"
 #include "basemend/run_error.h"
 #include "basemend/text_record.h"
 #include "platform/env.h"
@@ -33,6 +40,8 @@ namespace orq::basemend {
 
 inline constexpr uint32_t NODE_SIZE = 28;
 inline constexpr const char* WORK_FILE_NAME = "BASEMEND.$$$";
+// Pages of the work file held in memory: 1 MiB at most, whatever its size.
+inline constexpr uint32_t WORK_CACHE_PAGES = 256;
 
 struct Node {
   uint16_t number = 0;
@@ -53,7 +62,7 @@ std::vector<std::string> work_file_candidates(platform::Env& env,
 
 class WorkFile {
  public:
-  WorkFile() = default;
+  explicit WorkFile(uint32_t cache_pages = WORK_CACHE_PAGES) : cache_(cache_pages) {}
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
 
@@ -76,12 +85,24 @@ class WorkFile {
  private:
   MaybeError try_place(const std::string& name);
   MaybeError write_at(uint32_t offset, const Node& node);
+  // Reads n bytes at offset: through the cache when they lie within the
+  // nodes written so far, straight from the file otherwise.
+  MaybeError read_bytes(uint32_t offset, uint8_t* out, size_t n);
+  MaybeError read_from_file(uint64_t offset, uint8_t* out, size_t n);
+  // The cached page `index` holding at least `needed` bytes, read in if
+  // it is not cached or holds fewer.
+  MaybeError cached_page(uint32_t index, uint32_t needed, PageCache::Page** page);
+  // Brings the cached copy of [offset, offset + n) up to date after a
+  // write of those bytes; `old_end` is the file's node end before it.
+  void note_written(uint32_t offset, const uint8_t* bytes, size_t n, uint32_t old_end);
+  void forget(uint32_t offset, size_t n);
 
   platform::Env* env_ = nullptr;
   std::unique_ptr<platform::File> data_;
   std::unique_ptr<platform::File> lock_;  // the first open of a reused file, holding the lock
   std::string name_;
   uint32_t end_ = 0;
+  PageCache cache_;
 };
 
 }  // namespace orq::basemend

@@ -1,0 +1,88 @@
+// The page cache's slots, its index by page number and its recency list.
+#include "basemend/page_cache.h"
+
+namespace orq::basemend {
+
+PageCache::PageCache(uint32_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {
+  slots_.reserve(capacity_);
+  slot_of_.reserve(capacity_);
+}
+
+void PageCache::unlink(uint32_t slot) {
+  Slot& s = slots_[slot];
+  if (s.newer != NONE)
+    slots_[s.newer].older = s.older;
+  else
+    newest_ = s.older;
+  if (s.older != NONE)
+    slots_[s.older].newer = s.newer;
+  else
+    oldest_ = s.newer;
+  s.newer = NONE;
+  s.older = NONE;
+}
+
+void PageCache::push_newest(uint32_t slot) {
+  Slot& s = slots_[slot];
+  s.newer = NONE;
+  s.older = newest_;
+  if (newest_ != NONE) slots_[newest_].newer = slot;
+  newest_ = slot;
+  if (oldest_ == NONE) oldest_ = slot;
+}
+
+PageCache::Page* PageCache::find(uint32_t index) {
+  const auto it = slot_of_.find(index);
+  if (it == slot_of_.end()) return nullptr;
+  const uint32_t slot = it->second;
+  if (slot != newest_) {
+    unlink(slot);
+    push_newest(slot);
+  }
+  return &slots_[slot].page;
+}
+
+PageCache::Page& PageCache::take(uint32_t index) {
+  uint32_t slot = NONE;
+  if (const auto it = slot_of_.find(index); it != slot_of_.end()) {
+    slot = it->second;
+    unlink(slot);
+  } else if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+  } else if (slots_.size() < capacity_) {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+    slots_[slot].page.bytes = std::make_unique<uint8_t[]>(PAGE_SIZE);
+  } else {
+    slot = oldest_;
+    unlink(slot);
+    slot_of_.erase(slots_[slot].page.index);
+  }
+  push_newest(slot);
+  slot_of_[index] = slot;
+  Page& page = slots_[slot].page;
+  page.index = index;
+  page.filled = 0;
+  return page;
+}
+
+void PageCache::drop(uint32_t index) {
+  const auto it = slot_of_.find(index);
+  if (it == slot_of_.end()) return;
+  const uint32_t slot = it->second;
+  slot_of_.erase(it);
+  unlink(slot);
+  slots_[slot].page.filled = 0;
+  free_slots_.push_back(slot);
+}
+
+void PageCache::clear() {
+  slots_.clear();
+  free_slots_.clear();
+  slot_of_.clear();
+  newest_ = NONE;
+  oldest_ = NONE;
+}
+
+}  // namespace orq::basemend
