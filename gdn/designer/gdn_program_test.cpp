@@ -4,7 +4,9 @@
 #include "gdn/designer/gdn_program.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "gdn/designer/design_loop.h"
@@ -111,6 +113,38 @@ TEST(GdnProgramTest, LongSettingsNameOfAnExistingTemplateIsShownCut) {
   EXPECT_EQ(f.frame_text(0, 23, 23, 35), "TEMPLATE:" + name.substr(0, 26));
 }
 
+TEST(GdnProgramTest, LongSettingsNameOfAnExistingTemplateIsNotTheNameSaved) {
+  const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";  // 40 characters
+  const FileField total{"Total", 22, 1, 1, 41, 61, "0..9.", 3, 1, 3, 4};
+  const ObjectFileBuilder original =
+      ObjectFileBuilder()
+          .add("A", "a")
+          .add("T", BodyBuilder().extent(3, 1, 4, 14).field(total).text_line(4, 10, "Label").end().bytes())
+          .add("Z", "z");
+  const ObjectFileBuilder changed =
+      ObjectFileBuilder()
+          .add("A", "a")
+          .add("T",
+               BodyBuilder().extent(0, 1, 4, 14).field(total).text_line(0, 1, "x").text_line(4, 10, "Label").end().bytes())
+          .add("Z", "z");
+  // The template is stored under the name ORQ.GET holds, in its place.
+  ProgramFixture first;
+  first.get(original);
+  first.settings(name, false, 12);
+  first.screen.exit_handler = [](int status) { std::cerr << "first session ended with " << status << "\n"; };
+  first.backend.script({key_of('x'), BIOS_KEY_F2});
+  EXPECT_EQ(first.run(), 0);
+  EXPECT_EQ(first.get_bytes(), changed.bytes());
+  // The saved file loads again and an unchanged save keeps it byte for byte.
+  ProgramFixture second;
+  second.dir.write_file("ORQ.GET", first.get_bytes());
+  second.settings(name, false, 12);
+  second.screen.exit_handler = [](int status) { std::cerr << "second session ended with " << status << "\n"; };
+  second.backend.script({BIOS_KEY_F2});
+  EXPECT_EQ(second.run(), 0);
+  EXPECT_EQ(second.get_bytes(), changed.bytes());
+}
+
 TEST(GdnProgramTest, LineAndColumnAndClockFollowTheCursorAndTime) {
   ProgramFixture f;
   f.get(ObjectFileBuilder());
@@ -181,6 +215,63 @@ TEST(GdnProgramTest, WaysOutOfTheDesign) {
                                        .add("Z", "z");
     EXPECT_EQ(f.get_bytes(), c.changed_file ? want.bytes() : original.bytes()) << c.what;
     EXPECT_FALSE(f.dir.exists("ORQ.GE$")) << c.what;
+  }
+}
+
+struct ReservedKey {
+  const char* what;
+  uint16_t key;
+  bool on_field;  // the cursor starts on a field
+};
+
+// Keys of actions the designer does not have yet only sound the bad-key
+// signal: the screen, the mode and the template stay as they were.
+TEST(GdnProgramTest, KeysOfActionsStillToComeOnlySoundTheBadKeySignal) {
+  const ReservedKey cases[] = {
+      {"F1 (help)", BIOS_KEY_F1, false},
+      {"Ctrl [ (create)", BIOS_KEY_CTRL_LEFT_BRACKET, false},
+      {"Ctrl [ on a field", BIOS_KEY_CTRL_LEFT_BRACKET, true},
+      {"Ctrl ] (resize)", BIOS_KEY_CTRL_RIGHT_BRACKET, false},
+      {"Ctrl ] on a field", BIOS_KEY_CTRL_RIGHT_BRACKET, true},
+      {"Shift Tab (sequence)", BIOS_KEY_SHIFT_TAB, false},
+      {"Ctrl A (paste)", BIOS_KEY_CTRL_A, false},
+      {"Ctrl C (copy)", BIOS_KEY_CTRL_C, false},
+      {"Ctrl C on a field", BIOS_KEY_CTRL_C, true},
+      {"Ctrl D (cut)", BIOS_KEY_CTRL_D, false},
+      {"Ctrl D on a field", BIOS_KEY_CTRL_D, true},
+      {"Enter on a field (parameters)", BIOS_KEY_ENTER, true},
+  };
+  for (const ReservedKey& c : cases) {
+    ProgramFixture f;
+    const uint8_t field_row = c.on_field ? 0 : 5;
+    const ObjectFileBuilder original =
+        ObjectFileBuilder()
+            .add("A", "a")
+            .add("T", BodyBuilder()
+                          .extent(std::min<uint8_t>(field_row, 2), 1, std::max<uint8_t>(field_row, 2), 14)
+                          .field(named_field("F", field_row, 1))
+                          .text_line(2, 10, "Label")
+                          .end()
+                          .bytes())
+            .add("Z", "z");
+    f.get(original);
+    f.settings("T", false, 12);
+    f.screen.exit_handler = [&c](int status) { std::cerr << c.what << ": the program ended with " << status << "\n"; };
+    f.backend.script({c.key, BIOS_KEY_F3});
+    EXPECT_EQ(f.run(), RELEASE_STATUS) << c.what;
+    EXPECT_EQ(f.backend.keys_left(), 0u) << c.what;  // F3 asked no cancel warning
+    EXPECT_EQ(f.screen.tones.size(), 2u) << c.what;
+    EXPECT_EQ(signals_sounded(f.screen), std::vector<uint16_t>{BADKEY_PITCH}) << c.what;
+    ASSERT_EQ(f.backend.frames.size(), 2u) << c.what;
+    // The screen as F3 was taken is the one the key was pressed on: idle
+    // title and status, cursor in place.
+    const Frame& before = f.backend.frames[0];
+    const Frame& after = f.backend.frames[1];
+    EXPECT_EQ(f.frame_text(1, 0, 0, 79), idle_title_text()) << c.what;
+    EXPECT_TRUE(after.cells == before.cells) << c.what << ": the screen changed";
+    EXPECT_EQ(after.cursor.row, before.cursor.row) << c.what;
+    EXPECT_EQ(after.cursor.col, before.cursor.col) << c.what;
+    EXPECT_EQ(f.get_bytes(), original.bytes()) << c.what;
   }
 }
 
@@ -342,6 +433,29 @@ TEST(GdnProgramDeathTest, ClockRunsWhileTheFullDiskBoxWaits) {
         f.run(env);
       },
       ::testing::ExitedWithCode(FULL_DISK_STATUS & 0xFF), "clock \\[ 9:31 am\\] box 1");
+}
+
+TEST(GdnProgramDeathTest, TemporaryFileThatIsALinkIsNeverWrittenThrough) {
+  for (const std::string link : {"ORQ.GE$", "orq.ge$"}) {
+    ProgramFixture f;
+    const ObjectFileBuilder original = ObjectFileBuilder().add("T", empty_body());
+    f.get(original);
+    f.settings("T", false, 5);
+    f.dir.write_file("victim", "the victim's own bytes");
+    ASSERT_EQ(::symlink(f.dir.file("victim").c_str(), f.dir.file(link).c_str()), 0) << link;
+    EXPECT_EXIT(
+        {
+          f.backend.script({key_of('x'), BIOS_KEY_F2, BIOS_KEY_SPACE});
+          f.run();
+        },
+        ::testing::ExitedWithCode(ERROR_TEMP_CREATE & 0xFF), "design screen drawn")
+        << link;
+    EXPECT_EQ(f.dir.read_text("victim"), "the victim's own bytes") << link;
+    EXPECT_EQ(f.get_bytes(), original.bytes()) << link;
+    std::vector<std::string> names = {"ORQ.GDD", "ORQ.GET", link, "victim"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(f.dir.list(), names) << link;
+  }
 }
 
 TEST(GdnProgramDeathTest, FailedRenameLeavesTheNewFileUnderTheTemporaryName) {
