@@ -40,7 +40,7 @@ const Scenario SCENARIOS[] = {
     {"set merge",
      "ORQ.MAC",
      {set("EDIT", {{extended_key(60), {'a'}}}), set("KEEP", {{'k', {}}}),
-      obj("BIG", std::string(9000, 'x'))},
+      set("BIG", std::vector<testing::KeyDef>(3000, {'b', {'x'}}))},
      "NEW.MAC",
      {set("edit", {{extended_key(61), {'b'}}}), set("ADD", {{'d', {'e'}}})},
      {"NEW.MAC"},

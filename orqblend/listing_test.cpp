@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/byte_order.h"
 #include "orqblend/test_support.h"
 
 namespace orq::orqblend {
@@ -101,12 +100,10 @@ TEST(Listing, SupplementalFileThenTheOrqFileOnce) {
 
 std::vector<uint8_t> object_with_fields(uint16_t name_field, const std::string& name_bytes,
                                         uint16_t body_length, size_t body_bytes) {
-  std::vector<uint8_t> raw;
-  formats::put_u16(raw, name_field);
-  raw.insert(raw.end(), name_bytes.begin(), name_bytes.end());
-  formats::put_u16(raw, body_length);
-  raw.insert(raw.end(), body_bytes, 'b');
-  return ObjectFileBuilder().add("GOOD", "ok").add_raw(raw).bytes();
+  return ObjectFileBuilder()
+      .add("GOOD", "ok")
+      .add_raw(test::raw_object(name_field, name_bytes, body_length, body_bytes))
+      .bytes();
 }
 
 TEST(Listing, DamagedFilesEndTheRunAfterTheTitle) {

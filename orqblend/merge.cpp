@@ -75,12 +75,18 @@ class Merger {
     return false;
   }
 
-  bool copy_source(const ObjectEntry& s) {
-    return check(formats::copy_object(s, *job_.source, *job_.output), job_.source_name);
-  }
+  bool copy_source(const ObjectEntry& s) { return copy_unchanged(s, *job_.source, job_.source_name); }
 
-  bool copy_base(const ObjectEntry& b) {
-    return check(formats::copy_object(b, *job_.base, *job_.output), job_.base_name);
+  bool copy_base(const ObjectEntry& b) { return copy_unchanged(b, *job_.base, job_.base_name); }
+
+  // Copies one object as it stands. A set is read whole and checked first,
+  // so that a malformed set never reaches the merged file whether it is
+  // copied or merged; other objects are copied in chunks.
+  bool copy_unchanged(const ObjectEntry& e, platform::File& in, const std::string& in_name) {
+    if (job_.kind != Kind::keystroke_macros)
+      return check(formats::copy_object(e, in, *job_.output), in_name);
+    if (!check(read_set(e, in, &copied_set_), in_name)) return false;
+    return check(formats::write_all(*job_.output, copied_set_.buffer), "");
   }
 
   bool merge_base_object(const ObjectEntry& b) {
@@ -169,6 +175,7 @@ class Merger {
   std::vector<ObjectEntry> base_dir_;
   NameIndex source_index_;
   NameIndex base_index_;
+  KeySet copied_set_;  // reused for every set copied unchanged
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Fuzz target: the directory scan, set reading and listing of an object file
 // given as the input, and a merge of it against a small fixed file in both
-// roles. A merge that succeeds must always leave a readable object file.
+// roles. A merge that succeeds must always leave a readable object file,
+// and in a keystroke macro file every set must be well formed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "formats/object_io.h"
 #include "orqblend/listing.h"
 #include "orqblend/merge.h"
+#include "orqblend/set_reader.h"
 #include "testing/memory_file.h"
 #include "testing/object_fixture.h"
 
@@ -46,6 +48,11 @@ void merge_once(const std::vector<uint8_t>& source, const std::vector<uint8_t>& 
   if (!outcome.failure.ok() || !outcome.succeeded) return;
   std::vector<orq::formats::ObjectEntry> merged;
   if (!orq::formats::read_object_directory(out, &merged).ok()) std::abort();
+  if (kind != Kind::keystroke_macros) return;
+  orq::orqblend::KeySet set;
+  for (const orq::formats::ObjectEntry& entry : merged) {
+    if (!orq::orqblend::read_set(entry, out, &set).ok()) std::abort();
+  }
 }
 
 }  // namespace

@@ -155,6 +155,18 @@ formats::ObjectIoResult finish_intermediate(File& intermediate) {
   return {};
 }
 
+// The last rename, which gives the merged file the base file's name. By now
+// the base file may be under its backup name, so a failure here, even one
+// for want of memory while the names are resolved, must be reported as the
+// rename's failure, whose message says where the file is.
+Status put_in_place(platform::Env& env, const std::string& intermediate, const std::string& base) {
+  try {
+    return env.rename(intermediate, base);
+  } catch (const std::bad_alloc&) {
+    return Status::of(ENOMEM);
+  }
+}
+
 int merge_files(platform::Env& env, const RunSettings& settings, RunFiles& files,
                 std::ostream& out, std::ostream& err) {
   const bool copy = settings.operation == Operation::copy;
@@ -194,11 +206,12 @@ int merge_files(platform::Env& env, const RunSettings& settings, RunFiles& files
     cancel_with_error(err, "Could not create " + files.backup_name + "\n");
     return 1;
   }
-  if (!env.rename(files.intermediate_path, job.base_name).ok()) {
-    std::string message = "Could not create " + job.base_name;
-    if (!files.backup_name.empty()) message += " - use " + files.backup_name;
-    print_error(err, message);
-    err << CANCEL_NOTICE;
+  if (!put_in_place(env, files.intermediate_path, job.base_name).ok()) {
+    // Streamed piece by piece: nothing may be allocated while the user's
+    // file is only under its backup name.
+    err << "Error: Could not create " << job.base_name;
+    if (!files.backup_name.empty()) err << " - use " << files.backup_name;
+    err << '\n' << CANCEL_NOTICE;
     return 1;
   }
   out << "Merge operation successfully completed.\n\n";

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/byte_order.h"
 #include "orqblend/orqblend_main.h"
 #include "orqblend/usage.h"
 #include "platform/env.h"
@@ -108,6 +109,18 @@ inline std::vector<uint8_t> file_of(const std::vector<Obj>& objects) {
   testing::ObjectFileBuilder b;
   for (const Obj& o : objects) b.add(o.name, o.body);
   return b.bytes();
+}
+
+// One object with the given length words and as many name and body bytes as
+// given, whatever the words say (damaged objects).
+inline std::vector<uint8_t> raw_object(uint16_t name_field, const std::string& name_bytes,
+                                       uint16_t body_length, size_t body_bytes) {
+  std::vector<uint8_t> raw;
+  formats::put_u16(raw, name_field);
+  raw.insert(raw.end(), name_bytes.begin(), name_bytes.end());
+  formats::put_u16(raw, body_length);
+  raw.insert(raw.end(), body_bytes, 'b');
+  return raw;
 }
 
 // A-Z for a-z, as the program shows the supplemental file name.

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "platform/dir_handle.h"
 #include "platform/env.h"
 
 namespace orq::platform {
@@ -20,15 +21,14 @@ bool entry_exists(const std::string& path) {
 // The first entry of `dir` in byte order that matches `name` without regard
 // to case, if any.
 std::optional<std::string> find_case_variant(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return std::nullopt;
+  const DirHandle d(::opendir(dir.empty() ? "." : dir.c_str()));
+  if (!d) return std::nullopt;
   std::optional<std::string> best;
-  while (const dirent* e = ::readdir(d)) {
+  while (const dirent* e = ::readdir(d.get())) {
     std::string entry = e->d_name;
     if (!same_name_ignoring_case(entry, name)) continue;
     if (!best || entry < *best) best = entry;
   }
-  ::closedir(d);
   return best;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/dir_handle.h"
 #include "platform/dos_names.h"
 #include "platform/env.h"
 #include "platform/local_time.h"
@@ -79,10 +80,10 @@ class PosixEnv : public Env {
     std::string name;
     split_pattern(pattern, &dir, &name);
     std::string system_dir = dir.empty() ? "." : resolve_dos_path(dir);
-    DIR* d = ::opendir(system_dir.c_str());
-    if (d == nullptr) return Status::from_errno();
+    const DirHandle d(::opendir(system_dir.c_str()));
+    if (!d) return Status::from_errno();
     std::vector<std::string> names;
-    while (const dirent* e = ::readdir(d)) {
+    while (const dirent* e = ::readdir(d.get())) {
       std::string entry = e->d_name;
       if (!wildcard_match(name, entry)) continue;
       struct stat st;
@@ -90,7 +91,6 @@ class PosixEnv : public Env {
       if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
       names.push_back(entry);
     }
-    ::closedir(d);
     std::sort(names.begin(), names.end());
     for (const std::string& entry : names) out->push_back(dir + entry);
     return Status::success();
