@@ -27,11 +27,13 @@ namespace orq::basemend {
 namespace {
 
 struct Run {
-  Run(platform::Env& e, std::ostream& o, std::ostream& r) : env(e), out(o), err(r) {}
+  Run(platform::Env& e, std::ostream& o, std::ostream& r, TextBufferAllocator& b)
+      : env(e), out(o), err(r), buffers(b) {}
 
   platform::Env& env;
   std::ostream& out;
   std::ostream& err;
+  TextBufferAllocator& buffers;
 
   std::string argument;
   std::string program_path;
@@ -91,8 +93,11 @@ MaybeError Run::execute(const std::string& raw_argument) {
 
   if (MaybeError e = work.create(env, argument)) return e;
 
+  // A failed allocation throws std::bad_alloc, which basemend_main
+  // reports as exhausted memory.
+  buffers.reserve(buffer_a, TEXT_BUFFER_SIZE);
+  buffers.reserve(buffer_b, TEXT_BUFFER_SIZE);
   buffer_a.assign(TEXT_BUFFER_SIZE, 0);
-  buffer_b.reserve(TEXT_BUFFER_SIZE);
 
   if (MaybeError e = scan_supplemental(*supplemental, work, map, &supplemental_tree, out))
     return e;
@@ -168,13 +173,18 @@ MaybeError Run::execute(const std::string& raw_argument) {
 
 int basemend_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
                   std::ostream& err) {
+  return basemend_main(env, args, out, err, default_text_buffer_allocator());
+}
+
+int basemend_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
+                  std::ostream& err, TextBufferAllocator& buffers) {
   print_banner(out);
   if (is_usage_request(args)) {
     print_usage(out);
     return 1;
   }
   try {
-    Run run(env, out, err);
+    Run run(env, out, err, buffers);
     if (MaybeError e = run.execute(args[0])) return print_run_error(*e, out, err);
     out.flush();
     return 0;

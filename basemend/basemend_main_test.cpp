@@ -1,13 +1,17 @@
 // Whole update runs on textbases built by the fixture library: command
 // line, opening refusals with their exact reports, the supplemental
 // textbase's places, counts and final message, numbering, refusals that
-// must leave the textbase untouched, and short writes on every file kind.
+// must leave the textbase untouched, exhausted memory, and short writes on
+// every file kind.
 #include "basemend/basemend_main.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <new>
 #include <sstream>
 
 #include "basemend/names.h"
@@ -84,6 +88,13 @@ struct Update {
     return code;
   }
   int run() { return run({argument()}); }
+  int run(TextBufferAllocator& buffers) {
+    std::ostringstream o, e;
+    const int code = basemend_main(env, {argument()}, o, e, buffers);
+    out = o.str();
+    err = e.str();
+    return code;
+  }
 
   FileSet files() const {
     FileSet set;
@@ -459,6 +470,23 @@ TEST(BasemendRun, RefusalsBeforeAnyChange) {
        [](TextbaseBuilder&, TextbaseBuilder& s) { s.add_text(text(0x501, 1, NEW, "new")); },
        [](orq::testing::TextbaseFiles& f) { f.files.at("FKY").resize(70000, 0); },
        TEXT_TEXTBASE_ERROR},
+      {"keyword file past 65535 units",
+       [](TextbaseBuilder& t, TextbaseBuilder& s) {
+         // Keywords filling units 6 to 65535, then one at 65536, where the
+         // 16-bit keyword numbers end.
+         for (uint32_t next = 6; next < 65536;) {
+           const uint32_t units = std::min<uint32_t>(1000, 65536 - next);
+           const std::string prefix = "K" + std::to_string(next);
+           t.add_keyword(prefix + std::string(4 * units - 1 - prefix.size(), 'x'));
+           next += units;
+         }
+         t.add_keyword("Last");
+         s.add_text(text(0x501, 1, NEW, "new"));
+       },
+       [](orq::testing::TextbaseFiles& f) {
+         ASSERT_EQ(f.files.at("KEY").size(), 65536u * 4 + 8) << "the fill is off";
+       },
+       TEXT_TEXTBASE_ERROR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -477,6 +505,43 @@ TEST(BasemendRun, RefusalsBeforeAnyChange) {
     EXPECT_EQ(u.out.find("input"), std::string::npos);
     // A fatal error leaves the work file where it is.
     EXPECT_TRUE(u.dir.exists("tmp/BASEMEND.$$$"));
+  }
+}
+
+// Hands out the text buffers from the free store until call `fail_at`,
+// which fails as an exhausted free store does.
+class FailingTextBuffers : public TextBufferAllocator {
+ public:
+  explicit FailingTextBuffers(int fail_at) : fail_at_(fail_at) {}
+  void reserve(std::vector<uint8_t>& buffer, size_t size) override {
+    if (++calls_ == fail_at_) throw std::bad_alloc();
+    TextBufferAllocator::reserve(buffer, size);
+  }
+  int calls() const { return calls_; }
+
+ private:
+  int fail_at_;
+  int calls_ = 0;
+};
+
+// No memory for either text buffer: the report for exhausted memory, exit
+// code 1, and the textbase as it was (no marker either).
+TEST(BasemendRun, NoMemoryForATextBuffer) {
+  for (int fail_at : {1, 2}) {
+    SCOPED_TRACE("buffer " + std::to_string(fail_at));
+    Update u;
+    u.target(small_target());
+    TextbaseBuilder supplemental("PROJECTS");
+    supplemental.add_text(text(0x102, 1, NEW, "newer")).add_text(text(0x104, 2, NEW, "new"));
+    u.supplemental(supplemental);
+    const FileSet before = u.files();
+    FailingTextBuffers buffers(fail_at);
+    EXPECT_EQ(u.run(buffers), 1);
+    EXPECT_EQ(buffers.calls(), fail_at);
+    EXPECT_EQ(u.err, "Error: Internal error - insufficient memory.\n");
+    EXPECT_EQ(u.out.find("been updated"), std::string::npos);
+    EXPECT_EQ(u.files(), before);
+    EXPECT_FALSE(u.dir.exists("tb/PROJECTS.$00"));
   }
 }
 

@@ -1,6 +1,7 @@
 // Keyword lists: finding the keyword field, replacing a text's list with
 // known and new keywords, the "!" prefix and the upper-cased first letter,
-// texts without a keyword field, the 298 limit and short writes.
+// texts without a keyword field, empty keywords, the 298 limit and short
+// writes.
 #include "basemend/keyword_list.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,20 @@ TEST(KeywordList, ATextWithoutKeywordFieldLosesItsList) {
     }
     EXPECT_EQ(s.textbase.bytes("TPT").size(), 18u + 7 * 6);
   }
+}
+
+// "" and a lone "!" have an empty lookup form, which would be stored as a
+// zero unit and end the keyword records for every reader of the file: they
+// are passed over, neither listed nor numbered.
+TEST(KeywordList, EmptyKeywordsAreSkipped) {
+  Index s(TextbaseBuilder("TB").add_text(text(6, std::vector<std::string>{"x"})).build());
+  const uint32_t first_new = static_cast<uint32_t>(s.files.files.at("KEY").size() / 4);
+  ASSERT_FALSE(s.replace(text(6, std::vector<std::string>{"!", "", "a"})));
+  EXPECT_EQ(s.list_at(s.entry(6)), list_bytes(6, {first_new}));
+  ASSERT_FALSE(s.finish());
+  std::vector<uint8_t> key = s.files.files.at("KEY");
+  key.insert(key.end(), {'A', 0, 0, 0});
+  EXPECT_EQ(s.textbase.bytes("KEY"), key);
 }
 
 TEST(KeywordList, KeepsTheFirst298KeywordsAndNumbersNoMore) {

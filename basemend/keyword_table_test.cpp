@@ -1,10 +1,11 @@
 // The keyword table: numbers from the keyword file, numbering and appending
-// new keywords, the window of 16384 bytes, the number limit, and the
+// new keywords, the window of 16384 bytes, the number limits, and the
 // keyword files that loading refuses.
 #include "basemend/keyword_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,29 @@ TEST(KeywordTable, NumbersStopAt32767) {
   std::vector<uint8_t> expected = builder.bytes();
   for (const char* tail : {"ab\0\0", "cd\0\0"}) expected.insert(expected.end(), tail, tail + 4);
   EXPECT_EQ(file.data(), expected);
+}
+
+// Keyword numbers are 16-bit: a keyword may begin at unit 65535, and a file
+// with one beyond it is refused.
+TEST(KeywordTable, KeywordNumbersEndAt65535) {
+  KeywordFileBuilder builder;
+  for (char c = 'a'; builder.next_number() < 65535; ++c) {
+    const uint32_t units = std::min<uint32_t>(4096, 65535 - builder.next_number());
+    builder.add(std::string(4 * units - 1, c));
+  }
+  builder.add("Z");
+  {
+    MemoryFile file(builder.bytes());
+    KeywordTable table = make_keyword_table(file);
+    ASSERT_FALSE(load_keyword_table(table));
+    EXPECT_EQ(number_of(table, "Z"), 65535);
+  }
+  builder.add("Over");
+  MemoryFile file(builder.bytes());
+  KeywordTable table = make_keyword_table(file);
+  const MaybeError error = load_keyword_table(table);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->texts, std::vector<std::string>{TEXT_TEXTBASE_ERROR});
 }
 
 TEST(KeywordTable, WritesPendingKeywordsWhenA513thWaits) {

@@ -1,13 +1,20 @@
-// Tests of the update log's entry format under several country settings.
+// Tests of the update log: its entry format under several country
+// settings, appending, and the standard output stream when the log cannot
+// be opened (a failed open, a read-only directory).
 #include "basemend/update_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "platform/fault_env.h"
 #include "testing/scratch_dir.h"
@@ -145,14 +152,83 @@ TEST(UpdateLogTest, ALogThatCannotBeOpenedGoesToTheOutputStream) {
   EXPECT_FALSE(dir.exists("BASEMEND.LOG"));
 }
 
+// Makes a directory refuse new files for the lifetime of the object: it is
+// marked immutable where the file system and the process's capabilities
+// allow it (which binds root too), else, for a user other than root, its
+// write permission is taken away. Undone when the object goes, also when
+// the test fails.
+class ReadOnlyDir {
+ public:
+  explicit ReadOnlyDir(std::string path) : path_(std::move(path)) {
+    if (set_immutable(true)) {
+      how_ = How::immutable;
+    } else if (::geteuid() == 0) {
+      why_not_ = "running as root, and " + why_not_;
+      return;
+    } else if (::chmod(path_.c_str(), 0555) == 0) {
+      how_ = How::no_write_permission;
+    } else {
+      why_not_ = std::string("chmod: ") + std::strerror(errno);
+      return;
+    }
+    // Proof that it holds: a file cannot be created in it.
+    const std::string probe = path_ + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+      why_not_ = "the directory still takes new files";
+      undo();
+    }
+  }
+  ~ReadOnlyDir() { undo(); }
+  ReadOnlyDir(const ReadOnlyDir&) = delete;
+  ReadOnlyDir& operator=(const ReadOnlyDir&) = delete;
+
+  bool made() const { return how_ != How::none; }
+  const std::string& why_not() const { return why_not_; }
+
+ private:
+  enum class How { none, immutable, no_write_permission };
+
+  bool set_immutable(bool on) {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      why_not_ = std::string("open: ") + std::strerror(errno);
+      return false;
+    }
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (!done) why_not_ = std::string("cannot mark it immutable: ") + std::strerror(errno);
+    ::close(fd);
+    return done;
+  }
+  void undo() {
+    if (how_ == How::immutable) set_immutable(false);
+    if (how_ == How::no_write_permission) ::chmod(path_.c_str(), 0755);
+    how_ = How::none;
+  }
+
+  std::string path_;
+  How how_ = How::none;
+  std::string why_not_;
+};
+
 TEST(UpdateLogTest, AReadOnlyDirectoryGetsNoLog) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   orq::testing::ScratchDir dir;
   dir.make_dir("ro");
-  ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
   std::ostringstream out;
-  append_log_entry(platform::default_env(), dir.file("ro/BASEMEND.LOG"), sample_entry(1), out);
-  ::chmod(dir.file("ro").c_str(), 0755);
+  {
+    ReadOnlyDir read_only(dir.file("ro"));
+    if (!read_only.made()) {
+      GTEST_SKIP() << "no read-only directory can be made here: " << read_only.why_not();
+    }
+    append_log_entry(platform::default_env(), dir.file("ro/BASEMEND.LOG"), sample_entry(1), out);
+  }
   EXPECT_EQ(out.str(), format_log_entry(sample_entry(1), platform::default_env().country()));
   EXPECT_FALSE(dir.exists("ro/BASEMEND.LOG"));
 }
