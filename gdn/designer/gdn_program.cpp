@@ -38,10 +38,14 @@ void full_disk_end(platform::Env& env, Screen& screen, const std::string& direct
   screen.end_program(FULL_DISK_STATUS);
 }
 
+bool launch_arguments_valid(const std::vector<std::string>& args) {
+  return args.size() == 2 && args[0] == LAUNCH_SWITCH;
+}
+
 int gdn_main(platform::Env& env, Screen& screen, const std::vector<std::string>& args) {
   speaker_calibrate(screen);
   screen_segment(screen);
-  if (args.size() != 2 || args[0] != LAUNCH_SWITCH) internal_error(screen, ERROR_LAUNCH);
+  if (!launch_arguments_valid(args)) internal_error(screen, ERROR_LAUNCH);
 
   Designer d(screen);
   if (const int e = read_designer_settings(env, args[1], &d.settings)) internal_error(screen, e);

@@ -16,6 +16,10 @@ inline constexpr const char* LAUNCH_SWITCH = "/GDN";
 // Exit status after Release or Quit (nothing was written).
 inline constexpr int RELEASE_STATUS = 1;
 
+// Whether the arguments (after the program name) are the host program's:
+// exactly the launch switch and the prefix of ORQ.GDD.
+bool launch_arguments_valid(const std::vector<std::string>& args);
+
 // `args` are the arguments after the program name. Returns the exit status
 // of a normal end: 0 after Save or purGe, RELEASE_STATUS after Release or
 // Quit. Internal errors and a full disk end the program from inside.

@@ -4,21 +4,28 @@
 #include <string>
 #include <vector>
 
+#include "gdn/designer/designer_errors.h"
 #include "gdn/designer/gdn_program.h"
 #include "gdn/screen/memory.h"
 #include "platform/env.h"
 #include "platform/terminal/terminal_backend.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
   std::unique_ptr<orq::platform::TerminalBackend> backend;
   const orq::platform::Status status = orq::platform::TerminalBackend::open(&backend);
   if (!status.ok()) {
+    // Without a terminal there is no box to show; the host program still
+    // learns from the status whether it started the designer wrongly.
+    if (!orq::gdn::launch_arguments_valid(args)) {
+      std::cerr << "orqgdn: internal error " << orq::gdn::ERROR_LAUNCH << "\n";
+      return orq::gdn::ERROR_LAUNCH & 0xFF;
+    }
     std::cerr << "orqgdn: no usable terminal: " << status.text() << "\n";
     return 1;
   }
   orq::gdn::Screen screen(*backend, std::cout);
   orq::gdn::guard_allocations(screen);
-  const std::vector<std::string> args(argv + 1, argv + argc);
   const int result = orq::gdn::gdn_main(orq::platform::default_env(), screen, args);
   screen.end_program(result);
 }

@@ -1,0 +1,36 @@
+// The designer started without a terminal (standard streams are pipes): a
+// launch the host program got wrong still ends with internal error 3500's
+// status; a right launch says that it has no terminal and ends with 1.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/child_process.h"
+
+namespace orq::gdn {
+namespace {
+
+TEST(NoTerminal, LaunchCheckComesBeforeTheTerminal) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, 3500 & 0xFF, "orqgdn: internal error 3500\n"},
+      {{"/gdn", "/tmp/"}, 3500 & 0xFF, "orqgdn: internal error 3500\n"},
+      {{"/GDN", "/tmp/", "x"}, 3500 & 0xFF, "orqgdn: internal error 3500\n"},
+      {{"/GDN", "/tmp/"}, 1, "orqgdn: no usable terminal: Inappropriate ioctl for device\n"},
+  };
+  for (const Case& c : cases) {
+    const testing::ChildResult r = testing::run_program(testing::bin_path("orqgdn"), c.args, {});
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exit_status, c.status) << (c.args.empty() ? "" : c.args[0]);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace orq::gdn
