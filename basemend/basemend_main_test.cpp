@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "basemend/names.h"
+#include "basemend/update_run_fixture.h"
 #include "basemend/record_scanner.h"
 #include "basemend/reference_translation.h"
 #include "basemend/text_index.h"
@@ -30,95 +31,23 @@ namespace orq::basemend {
 namespace {
 
 using orq::testing::ScratchDir;
-using orq::testing::Stamp;
 using orq::testing::TextbaseBuilder;
 using orq::testing::TextSpec;
 
-using FileSet = std::map<std::string, std::vector<uint8_t>>;
+using FileSet = test_support::DirectoryBytes;
 
 const char* const EXTENSIONS[] = {"ORQ", "KEY", "TKY", "TIX", "TPT", "FTX", "FKY"};
 
-TextSpec text(uint32_t key, uint16_t number, Stamp stamp, std::string body) {
-  TextSpec spec;
-  spec.key1 = key;
-  spec.number = number;
-  spec.stamp = stamp;
-  spec.body = std::move(body);
-  return spec;
-}
-
-const Stamp OLD{1, 2, 20, 10, 0, 0};
-const Stamp NEW{3, 4, 21, 11, 30, 0};
+using test_support::NEW;
+using test_support::OLD;
+using test_support::records_by_key;
+using test_support::text;
+using Update = test_support::UpdateDir;
 
 std::string banner() {
   std::ostringstream out;
   print_banner(out);
   return out.str();
-}
-
-// A target textbase "projects" in <dir>/tb, the program (and so the second
-// place of BASEMEND.ORQ) in <dir>/prog, TEMP at <dir>/tmp/.
-struct Update {
-  ScratchDir dir;
-  platform::FaultEnv env{platform::default_env()};
-  std::string out;
-  std::string err;
-
-  Update() {
-    dir.make_dir("tb");
-    dir.make_dir("prog");
-    dir.make_dir("tmp");
-    env.set_executable_path(dir.file("prog/basemend"));
-    env.set_env("TEMP", dir.file("tmp/"));
-  }
-  // Given in lower case: every name the program shows is upper-cased.
-  std::string argument() const { return dir.file("tb/projects"); }
-  std::string shown_base() const { return upper_case(argument()); }
-
-  void target(const TextbaseBuilder& builder) const { builder.write(dir.file("tb")); }
-  void supplemental(const TextbaseBuilder& builder) const {
-    builder.write_supplemental(dir.file("prog"));
-  }
-
-  int run(const std::vector<std::string>& args) {
-    std::ostringstream o, e;
-    const int code = basemend_main(env, args, o, e);
-    out = o.str();
-    err = e.str();
-    return code;
-  }
-  int run() { return run({argument()}); }
-  int run(TextBufferAllocator& buffers) {
-    std::ostringstream o, e;
-    const int code = basemend_main(env, {argument()}, o, e, buffers);
-    out = o.str();
-    err = e.str();
-    return code;
-  }
-
-  FileSet files() const {
-    FileSet set;
-    for (const char* ext : EXTENSIONS)
-      set[ext] = dir.read_file(std::string("tb/PROJECTS.") + ext).value_or(std::vector<uint8_t>{});
-    return set;
-  }
-};
-
-// The current records of a text file by key part 1.
-std::map<uint32_t, RecordSummary> records_by_key(const std::vector<uint8_t>& text_file) {
-  orq::testing::MemoryFile file(text_file);
-  file.seek(18);
-  std::map<uint32_t, RecordSummary> records;
-  std::ostringstream ignored;
-  uint32_t count = 0;
-  EXPECT_FALSE(scan_text_file(
-      file, ScanSource{"x", "x", "x"}, ignored,
-      [&](const RecordSummary& s) -> MaybeError {
-        records[s.key.part1] = s;
-        return std::nullopt;
-      },
-      &count));
-  return records;
 }
 
 TextbaseBuilder small_target() {
@@ -181,13 +110,13 @@ TEST(BasemendRun, OpeningRefusalsInTheirOrder) {
     c.damage(sup ? supplemental : target.files.at(c.file));
     orq::testing::write_textbase_files(u.dir.file("tb"), target);
     orq::testing::write_fixture_file(u.dir.file("prog/BASEMEND.ORQ"), supplemental);
-    const FileSet before = u.files();
+    const FileSet before = u.seven_files();
 
     EXPECT_EQ(u.run(), 1);
     const std::string name = sup ? "BASEMEND.ORQ" : u.shown_base() + "." + c.file;
     EXPECT_EQ(u.err, "Error: " + name + c.reason + ".\n");
     EXPECT_EQ(u.out, banner());
-    EXPECT_EQ(u.files(), before);
+    EXPECT_EQ(u.seven_files(), before);
     EXPECT_FALSE(u.dir.exists("tmp/BASEMEND.$$$"));
   }
 }
@@ -228,10 +157,10 @@ TEST(BasemendRun, SupplementalNotFoundOrUnreadable) {
   {
     Update u;
     u.target(small_target());
-    const FileSet before = u.files();
+    const FileSet before = u.seven_files();
     EXPECT_EQ(u.run(), 1);
     EXPECT_EQ(u.err, "Error: supplemental file BASEMEND.ORQ not found.\n");
-    EXPECT_EQ(u.files(), before);
+    EXPECT_EQ(u.seven_files(), before);
   }
   {
     // Present in the current directory but not readable: the program's
@@ -379,7 +308,7 @@ TEST(BasemendRun, SameUpdatedAndNewWithTheirCounts) {
 
   // New texts are numbered from the end of the text index (9 entries) in
   // the order of their supplemental numbers; the rest keep theirs.
-  const auto records = records_by_key(u.files().at("ORQ"));
+  const auto records = records_by_key(u.seven_files().at("ORQ"));
   EXPECT_EQ(records.at(0x101).number, 6);
   EXPECT_EQ(records.at(0x102).number, 7);
   EXPECT_EQ(records.at(0x103).number, 8);
@@ -387,7 +316,7 @@ TEST(BasemendRun, SameUpdatedAndNewWithTheirCounts) {
   EXPECT_EQ(records.at(0x201).number, 10);
 
   // The same supplemental textbase again: nothing is new any more.
-  const FileSet after = u.files();
+  const FileSet after = u.seven_files();
   ASSERT_EQ(u.run(), 0) << u.err;
   EXPECT_EQ(u.out, banner() +
                        "\r1 \r2 \r3 \r4 texts in supplementary file.\n"
@@ -396,7 +325,7 @@ TEST(BasemendRun, SameUpdatedAndNewWithTheirCounts) {
                        "1 \r2 \r3 \r4 \r4 input texts processed:\n"
                        "There are no new or altered texts in supplementary file.\n"
                        "\nTextbase " + u.shown_base() + " has not been updated.\n");
-  EXPECT_EQ(u.files(), after);
+  EXPECT_EQ(u.seven_files(), after);
 }
 
 TEST(BasemendRun, NewNumbersSkipBytesFEAndFF) {
@@ -408,7 +337,7 @@ TEST(BasemendRun, NewNumbersSkipBytesFEAndFF) {
   for (uint16_t n = 1; n <= 3; ++n) supplemental.add_text(text(0x300 + n, n, NEW, "new"));
   u.supplemental(supplemental);
   ASSERT_EQ(u.run(), 0) << u.err;
-  const auto records = records_by_key(u.files().at("ORQ"));
+  const auto records = records_by_key(u.seven_files().at("ORQ"));
   EXPECT_EQ(records.at(0x301).number, 0xFD);
   EXPECT_EQ(records.at(0x302).number, 0x100);
   EXPECT_EQ(records.at(0x303).number, 0x101);
@@ -498,10 +427,10 @@ TEST(BasemendRun, RefusalsBeforeAnyChange) {
     if (c.damage) c.damage(files);
     orq::testing::write_textbase_files(u.dir.file("tb"), files);
     u.supplemental(supplemental);
-    const FileSet before = u.files();
+    const FileSet before = u.seven_files();
     EXPECT_EQ(u.run(), 1);
     EXPECT_EQ(u.err, "Error: " + c.report + ".\n");
-    EXPECT_EQ(u.files(), before);
+    EXPECT_EQ(u.seven_files(), before);
     EXPECT_EQ(u.out.find("input"), std::string::npos);
     // A fatal error leaves the work file where it is.
     EXPECT_TRUE(u.dir.exists("tmp/BASEMEND.$$$"));
@@ -534,13 +463,13 @@ TEST(BasemendRun, NoMemoryForATextBuffer) {
     TextbaseBuilder supplemental("PROJECTS");
     supplemental.add_text(text(0x102, 1, NEW, "newer")).add_text(text(0x104, 2, NEW, "new"));
     u.supplemental(supplemental);
-    const FileSet before = u.files();
+    const FileSet before = u.seven_files();
     FailingTextBuffers buffers(fail_at);
     EXPECT_EQ(u.run(buffers), 1);
     EXPECT_EQ(buffers.calls(), fail_at);
     EXPECT_EQ(u.err, "Error: Internal error - insufficient memory.\n");
     EXPECT_EQ(u.out.find("been updated"), std::string::npos);
-    EXPECT_EQ(u.files(), before);
+    EXPECT_EQ(u.seven_files(), before);
     EXPECT_FALSE(u.dir.exists("tb/PROJECTS.$00"));
   }
 }
@@ -554,7 +483,7 @@ TEST(BasemendRun, ArgumentWithAnExtensionNamesTheSameTextbase) {
   ASSERT_EQ(u.run({u.dir.file("tb/projects.tix")}), 0) << u.err;
   EXPECT_NE(u.out.find("\nTextbase " + u.shown_base() + ".TIX has been updated.\n"),
             std::string::npos);
-  EXPECT_EQ(records_by_key(u.files().at("ORQ")).at(0x103).number, 8);
+  EXPECT_EQ(records_by_key(u.seven_files().at("ORQ")).at(0x103).number, 8);
 }
 
 TEST(BasemendRun, InUseOpensNoTextbaseFile) {
@@ -641,7 +570,7 @@ TEST(BasemendRun, NoTextbaseFileChangesBeforeTheUpdateBegins) {
       newer.keywords = std::vector<std::string>{"alpha", "gamma"};
       supplemental.add_text(newer).add_text(text(0x105, 4, NEW, "new"));
       u.supplemental(supplemental);
-      const FileSet before = u.files();
+      const FileSet before = u.seven_files();
       platform::FaultRule rule;
       rule.op = op;
       rule.nth = nth;
@@ -658,7 +587,7 @@ TEST(BasemendRun, NoTextbaseFileChangesBeforeTheUpdateBegins) {
             u.shown_base() + ".$00: " + platform::Status::of(EIO).text() + "\n";
         EXPECT_TRUE(u.err.find("Error: ") != std::string::npos || u.err == marker_reason)
             << u.err;
-        EXPECT_EQ(u.files(), before);
+        EXPECT_EQ(u.seven_files(), before);
       }
     }
   }
@@ -687,7 +616,7 @@ TEST(BasemendRun, WrittenTextsCarryTargetNumbers) {
   u.supplemental(supplemental);
   ASSERT_EQ(u.run(), 0) << u.err;
 
-  const FileSet after = u.files();
+  const FileSet after = u.seven_files();
   const auto records = records_by_key(after.at("ORQ"));
   const uint16_t new_number = records.at(0x201).number;
   EXPECT_EQ(new_number, 9 + 1);  // the index held entries 0 to 9

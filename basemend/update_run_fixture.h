@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "basemend/basemend_main.h"
+#include "basemend/record_scanner.h"
+#include "basemend/text_buffers.h"
 #include "basemend/names.h"
 #include "platform/fault_env.h"
+#include "testing/memory_file.h"
 #include "testing/scratch_dir.h"
 #include "testing/textbase_fixture.h"
 
@@ -67,16 +72,44 @@ struct UpdateDir {
     builder.write_supplemental(dir.file("prog"));
   }
 
-  int run() {
+  int run(const std::vector<std::string>& args,
+          TextBufferAllocator& buffers = default_text_buffer_allocator()) {
     std::ostringstream o, e;
-    const int code = basemend_main(env, {argument()}, o, e);
+    const int code = basemend_main(env, args, o, e, buffers);
     out = o.str();
     err = e.str();
     return code;
   }
+  int run() { return run({argument()}); }
+  int run(TextBufferAllocator& buffers) { return run({argument()}, buffers); }
+
   // Every file beside the textbase: the seven, the lock file, the marker,
   // tempsaved texts, the log.
   DirectoryBytes files() const { return directory_bytes(dir, "tb"); }
+  // The seven textbase files by extension.
+  DirectoryBytes seven_files() const {
+    DirectoryBytes set;
+    for (const char* ext : {"ORQ", "KEY", "TKY", "TIX", "TPT", "FTX", "FKY"})
+      set[ext] = dir.read_file(std::string("tb/PROJECTS.") + ext).value_or(std::vector<uint8_t>{});
+    return set;
+  }
 };
+
+// The current records of a text file by key part 1.
+inline std::map<uint32_t, RecordSummary> records_by_key(const std::vector<uint8_t>& text_file) {
+  orq::testing::MemoryFile file(text_file);
+  file.seek(18);
+  std::map<uint32_t, RecordSummary> records;
+  std::ostringstream ignored;
+  uint32_t count = 0;
+  EXPECT_FALSE(scan_text_file(
+      file, ScanSource{"x", "x", "x"}, ignored,
+      [&](const RecordSummary& s) -> MaybeError {
+        records[s.key.part1] = s;
+        return std::nullopt;
+      },
+      &count));
+  return records;
+}
 
 }  // namespace orq::basemend::test_support

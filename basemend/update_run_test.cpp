@@ -24,6 +24,7 @@ using orq::testing::TextSpec;
 using test_support::DirectoryBytes;
 using test_support::NEW;
 using test_support::OLD;
+using test_support::records_by_key;
 using test_support::text;
 using test_support::UpdateDir;
 
@@ -45,23 +46,6 @@ TextbaseBuilder supplemental_textbase() {
       .add_text(text(0x102, 2, NEW, "newer text"))
       .add_text(text(0x104, 3, NEW, "new text"));
   return supplemental;
-}
-
-// The current records of a text file by key part 1.
-std::map<uint32_t, RecordSummary> records_by_key(const std::vector<uint8_t>& text_file) {
-  orq::testing::MemoryFile file(text_file);
-  file.seek(18);
-  std::map<uint32_t, RecordSummary> records;
-  std::ostringstream ignored;
-  uint32_t count = 0;
-  EXPECT_FALSE(scan_text_file(
-      file, ScanSource{"x", "x", "x"}, ignored,
-      [&](const RecordSummary& s) -> MaybeError {
-        records[s.key.part1] = s;
-        return std::nullopt;
-      },
-      &count));
-  return records;
 }
 
 std::string reason(const std::string& name, int error) {

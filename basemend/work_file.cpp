@@ -148,23 +148,46 @@ MaybeError WorkFile::read_nodes(uint32_t offset, uint32_t count, std::vector<Nod
   return std::nullopt;
 }
 
+namespace {
+
+// One page's share of a byte range: which page, where in it, how many
+// bytes, and how many bytes of the range came before it.
+struct PagePiece {
+  uint32_t index;
+  uint32_t in_page;
+  uint32_t length;
+  size_t done;
+};
+
+// Calls `visit` for each page that the range [offset, offset + n) touches,
+// in order; stops at the first error.
+template <typename Visit>
+MaybeError for_each_page_piece(uint32_t offset, size_t n, Visit visit) {
+  const uint64_t stop = static_cast<uint64_t>(offset) + n;
+  for (uint64_t at = offset; at < stop;) {
+    PagePiece p;
+    p.index = static_cast<uint32_t>(at / PageCache::PAGE_SIZE);
+    p.in_page = static_cast<uint32_t>(at % PageCache::PAGE_SIZE);
+    p.length = static_cast<uint32_t>(std::min<uint64_t>(PageCache::PAGE_SIZE - p.in_page, stop - at));
+    p.done = static_cast<size_t>(at - offset);
+    if (MaybeError e = visit(p)) return e;
+    at += p.length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 MaybeError WorkFile::read_bytes(uint32_t offset, uint8_t* out, size_t n) {
   const uint64_t stop = static_cast<uint64_t>(offset) + n;
   // Beyond the nodes written so far the file decides, as it always did.
   if (stop > end_) return read_from_file(offset, out, n);
-  uint64_t at = offset;
-  while (at < stop) {
-    const uint32_t index = static_cast<uint32_t>(at / PageCache::PAGE_SIZE);
-    const uint32_t in_page = static_cast<uint32_t>(at % PageCache::PAGE_SIZE);
-    const uint32_t piece =
-        static_cast<uint32_t>(std::min<uint64_t>(PageCache::PAGE_SIZE - in_page, stop - at));
+  return for_each_page_piece(offset, n, [&](const PagePiece& p) -> MaybeError {
     PageCache::Page* page = nullptr;
-    if (MaybeError e = cached_page(index, in_page + piece, &page)) return e;
-    std::memcpy(out, page->bytes.get() + in_page, piece);
-    out += piece;
-    at += piece;
-  }
-  return std::nullopt;
+    if (MaybeError e = cached_page(p.index, p.in_page + p.length, &page)) return e;
+    std::memcpy(out + p.done, page->bytes.get() + p.in_page, p.length);
+    return std::nullopt;
+  });
 }
 
 MaybeError WorkFile::read_from_file(uint64_t offset, uint8_t* out, size_t n) {
@@ -198,32 +221,24 @@ MaybeError WorkFile::cached_page(uint32_t index, uint32_t needed, PageCache::Pag
 }
 
 void WorkFile::note_written(uint32_t offset, const uint8_t* bytes, size_t n, uint32_t old_end) {
-  const uint64_t stop = static_cast<uint64_t>(offset) + n;
-  uint64_t at = offset;
-  while (at < stop) {
-    const uint32_t index = static_cast<uint32_t>(at / PageCache::PAGE_SIZE);
-    const uint32_t in_page = static_cast<uint32_t>(at % PageCache::PAGE_SIZE);
-    const uint32_t piece =
-        static_cast<uint32_t>(std::min<uint64_t>(PageCache::PAGE_SIZE - in_page, stop - at));
-    const uint64_t page_start = static_cast<uint64_t>(index) * PageCache::PAGE_SIZE;
-    PageCache::Page* page = cache_.find(index);
-    if (!page && in_page == 0 && page_start >= old_end) {
+  for_each_page_piece(offset, n, [&](const PagePiece& p) -> MaybeError {
+    const uint64_t page_start = static_cast<uint64_t>(p.index) * PageCache::PAGE_SIZE;
+    PageCache::Page* page = cache_.find(p.index);
+    if (!page && p.in_page == 0 && page_start >= old_end) {
       // A page that held nothing before this write: its bytes are known
       // without reading.
-      page = &cache_.take(index);
+      page = &cache_.take(p.index);
     }
-    if (page) {
-      if (in_page <= page->filled) {
-        std::memcpy(page->bytes.get() + in_page, bytes, piece);
-        page->filled = std::max(page->filled, in_page + piece);
-      } else {
-        // The write leaves a gap after the known bytes.
-        cache_.drop(index);
-      }
+    if (!page) return std::nullopt;
+    if (p.in_page <= page->filled) {
+      std::memcpy(page->bytes.get() + p.in_page, bytes + p.done, p.length);
+      page->filled = std::max(page->filled, p.in_page + p.length);
+    } else {
+      // The write leaves a gap after the known bytes.
+      cache_.drop(p.index);
     }
-    bytes += piece;
-    at += piece;
-  }
+    return std::nullopt;
+  });
 }
 
 void WorkFile::forget(uint32_t offset, size_t n) {

@@ -19,22 +19,12 @@ using platform::FaultEnv;
 using platform::FaultOp;
 using platform::FaultRule;
 using test::BlendDir;
+using test::Scenario;
 using test::CANCEL;
 using test::obj;
 using test::Obj;
 using test::set;
 using testing::extended_key;
-
-struct Scenario {
-  const char* title;
-  std::string orq_name;
-  std::vector<Obj> orq;
-  std::string supplemental;
-  std::vector<Obj> supplemental_objects;
-  std::vector<std::string> args;
-  std::string base;    // the file that the merge replaces
-  std::string backup;  // its backup name
-};
 
 const Scenario SCENARIOS[] = {
     {"set merge",

@@ -57,6 +57,7 @@ namespace orq::orqblend {
 namespace {
 
 using test::BlendDir;
+using test::Scenario;
 using test::CANCEL;
 using test::obj;
 using test::Obj;
@@ -94,17 +95,6 @@ Outcome run_failing_allocation(const std::vector<std::string>& args, long n) {
   g_allocation_fault = {};
   return {status, fired, out_buffer->text(), err_buffer->text()};
 }
-
-struct Scenario {
-  const char* title;
-  std::string orq_name;
-  std::vector<Obj> orq;
-  std::string supplemental;
-  std::vector<Obj> supplemental_objects;
-  std::vector<std::string> args;
-  std::string base;    // the file a merge replaces; empty for a listing
-  std::string backup;  // its backup name
-};
 
 TEST(Memory, EveryAllocationOfARunInTurnFails) {
   const Scenario scenarios[] = {

@@ -111,6 +111,19 @@ inline std::vector<uint8_t> file_of(const std::vector<Obj>& objects) {
   return b.bytes();
 }
 
+// A pair of object files in the current directory and the command line run
+// on them, for tests that repeat one run under many injected failures.
+struct Scenario {
+  const char* title;
+  std::string orq_name;
+  std::vector<Obj> orq;
+  std::string supplemental;
+  std::vector<Obj> supplemental_objects;
+  std::vector<std::string> args;
+  std::string base;    // the file a merge replaces; empty for a listing
+  std::string backup;  // its backup name
+};
+
 // One object with the given length words and as many name and body bytes as
 // given, whatever the words say (damaged objects).
 inline std::vector<uint8_t> raw_object(uint16_t name_field, const std::string& name_bytes,
