@@ -8,6 +8,7 @@
 
 #include "basemend/names.h"
 #include "formats/byte_order.h"
+#include "platform/scratch_file.h"
 
 namespace orq::basemend {
 
@@ -69,37 +70,16 @@ MaybeError WorkFile::create(platform::Env& env, const std::string& textbase_argu
   return fatal_error({TEXT_CANNOT_CREATE});
 }
 
-// Takes one candidate place. A file that exists is first opened without
-// truncation and locked; only then is it truncated. A missing file is
-// created exclusively. None of these opens follows a symbolic link.
+// Takes one candidate place: the file is created when missing, never
+// through a symbolic link, and locked before it is emptied through the same
+// descriptor; one that another run holds locked is left alone.
 MaybeError WorkFile::try_place(const std::string& name) {
-  std::unique_ptr<platform::File> first;
-  platform::Status s = env_->open(name, platform::OpenMode::read_write_nofollow, &first);
-  const bool existed = s.ok();
-  if (!existed) {
-    if (s.error != ENOENT) return reason_only(name, s);
-    s = env_->open(name, platform::OpenMode::create_exclusive, &first);
-    if (!s.ok()) return reason_only(name, s);
-  }
-  bool in_use = false;
-  s = first->try_lock_exclusive(&in_use);
-  if (!s.ok() || in_use) {
-    first->close();
-    return reason_only(name, s.ok() ? platform::Status::of(EBUSY) : s);
-  }
-  if (!existed) {
-    data_ = std::move(first);
-    lock_.reset();
-    return std::nullopt;
-  }
-  std::unique_ptr<platform::File> scratch;
-  s = env_->open(name, platform::OpenMode::scratch, &scratch);
+  std::unique_ptr<platform::File> file;
+  const platform::Status s = platform::open_scratch_file(*env_, name, &file);
   if (!s.ok()) {
-    first->close();
-    return reason_only(name, s);
+    return reason_only(name, s.error == platform::ERROR_IN_USE ? platform::Status::of(EBUSY) : s);
   }
-  data_ = std::move(scratch);
-  lock_ = std::move(first);
+  data_ = std::move(file);
   return std::nullopt;
 }
 
@@ -250,12 +230,11 @@ void WorkFile::forget(uint32_t offset, size_t n) {
 void WorkFile::remove() {
   if (!data_) return;
   // The name goes while the lock is still held, so no other run can have
-  // taken the place in between.
-  env_->remove(name_);
+  // taken the place in between; a name that no longer leads to this file
+  // is another run's and stays.
+  platform::remove_own_file(*env_, name_, *data_);
   data_->close();
   data_.reset();
-  if (lock_) lock_->close();
-  lock_.reset();
   cache_.clear();
 }
 

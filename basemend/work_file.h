@@ -99,7 +99,6 @@ class WorkFile {
 
   platform::Env* env_ = nullptr;
   std::unique_ptr<platform::File> data_;
-  std::unique_ptr<platform::File> lock_;  // the first open of a reused file, holding the lock
   std::string name_;
   uint32_t end_ = 0;
   PageCache cache_;

@@ -13,6 +13,7 @@
 #include "orqblend/messages.h"
 #include "orqblend/reports.h"
 #include "orqblend/usage.h"
+#include "platform/scratch_file.h"
 
 namespace orq::orqblend {
 
@@ -106,7 +107,7 @@ bool set_up_files(platform::Env& env, const RunSettings& settings, RunFiles& fil
 
   if (settings.list) return true;
   files.intermediate_path = intermediate_file_path(settings.operation, files.supplemental_name);
-  if (!env.open(files.intermediate_path, OpenMode::scratch, &files.intermediate).ok()) {
+  if (!platform::open_scratch_file(env, files.intermediate_path, &files.intermediate).ok()) {
     cancel_with_error(err, "Could not create intermediate file.\n");
     return false;
   }

@@ -5,7 +5,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <optional>
+#include <algorithm>
+#include <vector>
 
 #include "platform/dir_handle.h"
 #include "platform/env.h"
@@ -18,18 +19,24 @@ bool entry_exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The first entry of `dir` in byte order that matches `name` without regard
-// to case, if any.
-std::optional<std::string> find_case_variant(const std::string& dir, const std::string& name) {
+// The entries of `dir` that match `name` without regard to case, in byte
+// order.
+std::vector<std::string> case_variants(const std::string& dir, const std::string& name) {
+  std::vector<std::string> found;
   const DirHandle d(::opendir(dir.empty() ? "." : dir.c_str()));
-  if (!d) return std::nullopt;
-  std::optional<std::string> best;
+  if (!d) return found;
   while (const dirent* e = ::readdir(d.get())) {
     std::string entry = e->d_name;
-    if (!same_name_ignoring_case(entry, name)) continue;
-    if (!best || entry < *best) best = entry;
+    if (same_name_ignoring_case(entry, name)) found.push_back(entry);
   }
-  return best;
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+Status ambiguous(const std::string& dir, const std::vector<std::string>& variants) {
+  std::string text = "Name matches several files:";
+  for (size_t i = 0; i < variants.size(); ++i) text += (i == 0 ? " " : ", ") + dir + variants[i];
+  return Status::with_text(ERROR_AMBIGUOUS_NAME, text);
 }
 
 }  // namespace
@@ -59,18 +66,22 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
   return true;
 }
 
-std::string resolve_dos_path(const std::string& spelled) {
+Status resolve_dos_path(const std::string& spelled, std::string* out) {
   const std::string path = to_system_separators(spelled);
-  if (path.empty() || entry_exists(path)) return path;
+  out->clear();
+  if (path.empty() || entry_exists(path)) {
+    *out = path;
+    return Status::success();
+  }
 
   // Walk the components, copying the separators as they stand so that the
   // result differs from the input only in the case of matched components.
-  std::string out;
+  Status result;
   bool missing = false;
   size_t pos = 0;
   while (pos < path.size()) {
     if (path[pos] == '/') {
-      out += '/';
+      *out += '/';
       ++pos;
       continue;
     }
@@ -78,18 +89,25 @@ std::string resolve_dos_path(const std::string& spelled) {
     if (end == std::string::npos) end = path.size();
     const std::string component = path.substr(pos, end - pos);
     pos = end;
-    if (missing || component == "." || component == ".." || entry_exists(out + component)) {
-      out += component;
+    if (missing || component == "." || component == ".." || entry_exists(*out + component)) {
+      *out += component;
       continue;
     }
-    std::optional<std::string> variant = find_case_variant(out, component);
-    if (variant) {
-      out += *variant;
-    } else {
-      out += component;
-      missing = true;
+    const std::vector<std::string> variants = case_variants(*out, component);
+    if (variants.size() == 1) {
+      *out += variants.front();
+      continue;
     }
+    if (variants.size() > 1) result = ambiguous(*out, variants);
+    *out += component;
+    missing = true;
   }
+  return result;
+}
+
+std::string resolve_dos_path(const std::string& spelled) {
+  std::string out;
+  (void)resolve_dos_path(spelled, &out);
   return out;
 }
 

@@ -45,6 +45,7 @@ TEST(ResolveDosPath, PicksTheEntryAsDosWould) {
     std::vector<std::string> entries;  // files; a trailing "/" makes a directory
     std::string spelled;
     std::string resolved;
+    int error = 0;  // ERROR_AMBIGUOUS_NAME when several variants and none as spelled
   };
   const std::vector<Case> cases = {
       {{"PROJECTS.ORQ"}, "projects.orq", "PROJECTS.ORQ"},
@@ -52,11 +53,14 @@ TEST(ResolveDosPath, PicksTheEntryAsDosWould) {
       // An exact match wins over another case variant.
       {{"abc", "ABC"}, "abc", "abc"},
       {{"abc", "ABC"}, "ABC", "ABC"},
-      // Otherwise the first variant in byte order.
-      {{"aBc", "Abc", "ABc"}, "abc", "ABc"},
-      {{"abc", "ABC"}, "Abc", "ABC"},
+      // Otherwise the one variant; several are refused, not guessed (the
+      // rest of the path is kept as spelled).
+      {{"aBc", "Abc", "ABc"}, "abc", "abc", ERROR_AMBIGUOUS_NAME},
+      {{"abc", "ABC"}, "Abc", "Abc", ERROR_AMBIGUOUS_NAME},
       {{"SUB/", "sub/"}, "sub/New", "sub/New"},
-      {{"SUB/", "sub/"}, "Sub/New", "SUB/New"},
+      {{"SUB/", "sub/"}, "Sub/New", "Sub/New", ERROR_AMBIGUOUS_NAME},
+      {{"Data/", "DATA/", "Data/tb.orq", "DATA/TB.ORQ"}, "Data/TB.ORQ", "Data/tb.orq"},
+      {{"tb.orq", "TB.ORQ", "tb.ix1"}, "tb.IX1", "tb.ix1"},
       // Both separators, every component matched.
       {{"Sub/", "Sub/File.txt"}, "SUB\\FILE.TXT", "Sub/File.txt"},
       {{"Sub/", "Sub/File.txt"}, "sub/file.txt", "Sub/File.txt"},
@@ -78,6 +82,10 @@ TEST(ResolveDosPath, PicksTheEntryAsDosWould) {
         dir.write_file(e, e);
       }
     }
+    std::string resolved;
+    const Status s = resolve_dos_path(dir.path() + "/" + c.spelled, &resolved);
+    EXPECT_EQ(s.error, c.error);
+    EXPECT_EQ(resolved, dir.path() + "/" + c.resolved);
     EXPECT_EQ(resolve_dos_path(dir.path() + "/" + c.spelled), dir.path() + "/" + c.resolved);
   }
 }
@@ -94,6 +102,16 @@ TEST(ResolveDosPath, RelativePathsResolveAgainstTheWorkingDirectory) {
   ASSERT_EQ(::chdir(old), 0);
   EXPECT_EQ(resolved, "Data/Tb.Orq");
   EXPECT_EQ(fresh, "Data/NEW");
+}
+
+TEST(ResolveDosPath, AnAmbiguousNameIsRefusedWithTheMatchesNamed) {
+  testing::ScratchDir dir;
+  dir.write_file("tb.orq", "a");
+  dir.write_file("TB.ORQ", "b");
+  std::string resolved;
+  const Status s = resolve_dos_path(dir.file("Tb.Orq"), &resolved);
+  EXPECT_EQ(s.error, ERROR_AMBIGUOUS_NAME);
+  EXPECT_EQ(s.text(), "Name matches several files: " + dir.file("TB.ORQ") + ", " + dir.file("tb.orq"));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ WriteResult write_exactly(File& file, const void* buf, size_t n) {
     size_t part = 0;
     Status s = file.write(bytes + result.written, n - result.written, &part);
     result.written += part;
-    if (s.error == ENOSPC || s.error == EDQUOT) {
+    if (s.error == ENOSPC || s.error == EDQUOT || s.error == EFBIG) {
       result.short_count = true;
       return result;
     }

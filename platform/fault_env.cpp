@@ -78,6 +78,7 @@ class FaultFile : public File {
   }
 
   Status permissions(uint32_t* mode) override { return base_->permissions(mode); }
+  Status identity(FileId* out) override { return base_->identity(out); }
   Status set_permissions(uint32_t mode) override { return base_->set_permissions(mode); }
 
   Status close() override {
@@ -98,7 +99,7 @@ class FaultFile : public File {
 
 }  // namespace
 
-FaultEnv::FaultEnv(Env& base) : base_(base) {}
+FaultEnv::FaultEnv(Env& base) : EnvWrapper(base) {}
 FaultEnv::~FaultEnv() = default;
 
 void FaultEnv::add_rule(const FaultRule& rule) {
@@ -159,7 +160,7 @@ Status FaultEnv::open(const std::string& path, OpenMode mode, std::unique_ptr<Fi
   out->reset();
   if (const FaultRule* rule = check(FaultOp::open, path)) return Status::of(rule->error);
   std::unique_ptr<File> file;
-  Status s = base_.open(path, mode, &file);
+  Status s = base().open(path, mode, &file);
   if (!s.ok()) return s;
   *out = std::make_unique<FaultFile>(this, path, std::move(file));
   return s;
@@ -167,48 +168,50 @@ Status FaultEnv::open(const std::string& path, OpenMode mode, std::unique_ptr<Fi
 
 Status FaultEnv::remove(const std::string& path) {
   if (const FaultRule* rule = check(FaultOp::remove, path)) return Status::of(rule->error);
-  return base_.remove(path);
+  return base().remove(path);
 }
 
 Status FaultEnv::rename(const std::string& from, const std::string& to) {
   if (const FaultRule* rule = check_paths(FaultOp::rename, from, to)) {
     return Status::of(rule->error);
   }
-  return base_.rename(from, to);
+  return base().rename(from, to);
 }
 
 Status FaultEnv::stat(const std::string& path, FileStatus* out) {
   if (const FaultRule* rule = check(FaultOp::stat, path)) return Status::of(rule->error);
-  return base_.stat(path, out);
+  return base().stat(path, out);
 }
 
 Status FaultEnv::find_files(const std::string& pattern, std::vector<std::string>* out) {
   out->clear();
   if (const FaultRule* rule = check(FaultOp::find, pattern)) return Status::of(rule->error);
-  return base_.find_files(pattern, out);
+  return base().find_files(pattern, out);
 }
 
-std::string FaultEnv::resolve(const std::string& path) { return base_.resolve(path); }
-
-bool FaultEnv::same_file(const std::string& a, const std::string& b) {
-  return base_.same_file(a, b);
+Status FaultEnv::open_directory_lock(const std::string& path, std::unique_ptr<File>* out) {
+  out->reset();
+  if (const FaultRule* rule = check(FaultOp::open, path)) return Status::of(rule->error);
+  std::unique_ptr<File> dir;
+  Status s = base().open_directory_lock(path, &dir);
+  if (!s.ok()) return s;
+  *out = std::make_unique<FaultFile>(this, path, std::move(dir));
+  return s;
 }
 
 std::optional<std::string> FaultEnv::getenv(const std::string& name) {
   auto it = env_overrides_.find(name);
   if (it != env_overrides_.end()) return it->second;
-  return base_.getenv(name);
+  return base().getenv(name);
 }
 
 std::string FaultEnv::executable_path() {
-  return executable_path_ ? *executable_path_ : base_.executable_path();
+  return executable_path_ ? *executable_path_ : base().executable_path();
 }
 
-CountryInfo FaultEnv::country() { return country_ ? *country_ : base_.country(); }
+CountryInfo FaultEnv::country() { return country_ ? *country_ : base().country(); }
 
-LocalTime FaultEnv::local_now() { return now_ ? *now_ : base_.local_now(); }
-
-int64_t FaultEnv::monotonic_ns() { return base_.monotonic_ns(); }
+LocalTime FaultEnv::local_now() { return now_ ? *now_ : base().local_now(); }
 
 Status FaultEnv::open_terminal(std::unique_ptr<File>* out) {
   out->reset();
@@ -217,11 +220,11 @@ Status FaultEnv::open_terminal(std::unique_ptr<File>* out) {
   std::unique_ptr<File> file;
   Status s;
   if (!terminal_path_) {
-    s = base_.open_terminal(&file);
+    s = base().open_terminal(&file);
   } else if (terminal_path_->empty()) {
     s = Status::of(ENXIO);
   } else {
-    s = base_.open(*terminal_path_, OpenMode::create_truncate, &file);
+    s = base().open(*terminal_path_, OpenMode::create_truncate, &file);
   }
   if (!s.ok()) return s;
   *out = std::make_unique<FaultFile>(this, path, std::move(file));

@@ -54,7 +54,7 @@ inline FaultRule short_write_nth(int nth, std::string path_contains = {}) {
   return rule;
 }
 
-class FaultEnv : public Env {
+class FaultEnv : public EnvWrapper {
  public:
   explicit FaultEnv(Env& base);
   ~FaultEnv() override;
@@ -82,13 +82,13 @@ class FaultEnv : public Env {
   Status rename(const std::string& from, const std::string& to) override;
   Status stat(const std::string& path, FileStatus* out) override;
   Status find_files(const std::string& pattern, std::vector<std::string>* out) override;
-  std::string resolve(const std::string& path) override;
-  bool same_file(const std::string& a, const std::string& b) override;
+  // A directory lock counts as an open of the directory's path and its
+  // lock calls as locks.
+  Status open_directory_lock(const std::string& path, std::unique_ptr<File>* out) override;
   std::optional<std::string> getenv(const std::string& name) override;
   std::string executable_path() override;
   CountryInfo country() override;
   LocalTime local_now() override;
-  int64_t monotonic_ns() override;
   Status open_terminal(std::unique_ptr<File>* out) override;
 
   // Used by the files it hands out: counts the call and returns the rule
@@ -100,7 +100,6 @@ class FaultEnv : public Env {
   // in either.
   const FaultRule* check_paths(FaultOp op, const std::string& path, const std::string& other);
 
-  Env& base_;
   std::vector<FaultRule> rules_;
   std::vector<int> rule_calls_;  // calls counted by each rule so far
   std::map<FaultOp, int> counts_;

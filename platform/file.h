@@ -2,7 +2,8 @@
 // read-exactly / write-exactly primitives that every program builds on.
 //
 // A write that stores fewer bytes than asked (a full disk: ENOSPC, EDQUOT, or
-// a write that stores nothing) is a short count, kept apart from other
+// a write beyond the
+// file-size limit: EFBIG, or a write that stores nothing) is a short count, kept apart from other
 // system errors, because every program reports it in its own words.
 #pragma once
 
@@ -36,6 +37,12 @@ class File {
   virtual Status try_lock_exclusive(bool* in_use) = 0;
   // Size and modification time (local) of the open file.
   virtual Status status(FileStatus* out) = 0;
+  // Device and inode of the open file, to tell whether a name still leads to
+  // it. Files that have none (in-memory files) answer ENOTSUP.
+  virtual Status identity(FileId* out) {
+    (void)out;
+    return Status::of(ENOTSUP);
+  }
   // Closes the handle; later calls fail with EBADF.
   virtual Status close() = 0;
 

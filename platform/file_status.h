@@ -1,5 +1,5 @@
-// FileStatus and LocalTime: what the programs learn about a file (its size
-// and modification time in local time) and the broken-down local time used
+// FileStatus, FileId and LocalTime: what the programs learn about a file (its
+// size and modification time in local time, its identity) and the broken-down local time used
 // for it and for the clock.
 #pragma once
 
@@ -14,6 +14,15 @@ struct LocalTime {
   int hour = 0;    // 0-23
   int minute = 0;  // 0-59
   int second = 0;  // 0-59
+};
+
+// Which file an open handle or a name leads to (device and inode number):
+// two names, or a name and a handle, are the same file when these agree.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+
+  bool operator==(const FileId&) const = default;
 };
 
 struct FileStatus {

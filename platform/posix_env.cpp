@@ -27,13 +27,22 @@ int flags_of(OpenMode mode) {
   switch (mode) {
     case OpenMode::read_only: return O_RDONLY;
     case OpenMode::read_write: return O_RDWR;
-    case OpenMode::open_or_create: return O_RDWR | O_CREAT;
-    case OpenMode::create_truncate: return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::open_or_create: return O_RDWR | O_CREAT | O_NOFOLLOW;
+    case OpenMode::create_truncate: return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
     case OpenMode::create_exclusive: return O_RDWR | O_CREAT | O_EXCL;
-    case OpenMode::scratch: return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
+    case OpenMode::scratch: return O_RDWR | O_CREAT | O_NOFOLLOW;
     case OpenMode::read_write_nofollow: return O_RDWR | O_NOFOLLOW;
+    case OpenMode::append: return O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
   }
   return O_RDONLY;
+}
+
+Status open_resolved(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) {
+  Status s = open_posix_file(path, flags_of(mode), out);
+  // A lock file may be a link to an existing file; only creating through a
+  // link is refused, so the link is opened without creating.
+  if (s.error == ELOOP && mode == OpenMode::open_or_create) s = open_posix_file(path, O_RDWR, out);
+  return s;
 }
 
 // The directory part of a pattern (up to and including its last separator)
@@ -54,21 +63,32 @@ class PosixEnv : public Env {
   Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
     // A case variant of the name is reused by every mode, so create_exclusive
     // fails when any variant exists and the others open or truncate it.
-    return open_posix_file(resolve_dos_path(path), flags_of(mode), out);
+    out->reset();
+    std::string resolved;
+    if (Status s = resolve_dos_path(path, &resolved); !s.ok()) return s;
+    return open_resolved(resolved, mode, out);
   }
 
   Status remove(const std::string& path) override {
-    if (::unlink(resolve_dos_path(path).c_str()) != 0) return Status::from_errno();
+    std::string resolved;
+    if (Status s = resolve_dos_path(path, &resolved); !s.ok()) return s;
+    if (::unlink(resolved.c_str()) != 0) return Status::from_errno();
     return Status::success();
   }
 
   Status rename(const std::string& from, const std::string& to) override {
-    return rename_no_replace(resolve_dos_path(from), resolve_dos_path(to));
+    std::string resolved_from;
+    std::string resolved_to;
+    if (Status s = resolve_dos_path(from, &resolved_from); !s.ok()) return s;
+    if (Status s = resolve_dos_path(to, &resolved_to); !s.ok()) return s;
+    return rename_no_replace(resolved_from, resolved_to);
   }
 
   Status stat(const std::string& path, FileStatus* out) override {
+    std::string resolved;
+    if (Status s = resolve_dos_path(path, &resolved); !s.ok()) return s;
     struct stat st;
-    if (::stat(resolve_dos_path(path).c_str(), &st) != 0) return Status::from_errno();
+    if (::stat(resolved.c_str(), &st) != 0) return Status::from_errno();
     out->size = st.st_size;
     out->modified = local_time_of(st.st_mtime);
     return Status::success();
@@ -79,7 +99,10 @@ class PosixEnv : public Env {
     std::string dir;
     std::string name;
     split_pattern(pattern, &dir, &name);
-    std::string system_dir = dir.empty() ? "." : resolve_dos_path(dir);
+    std::string system_dir = ".";
+    if (!dir.empty()) {
+      if (Status s = resolve_dos_path(dir, &system_dir); !s.ok()) return s;
+    }
     const DirHandle d(::opendir(system_dir.c_str()));
     if (!d) return Status::from_errno();
     std::vector<std::string> names;
@@ -97,6 +120,34 @@ class PosixEnv : public Env {
   }
 
   std::string resolve(const std::string& path) override { return resolve_dos_path(path); }
+
+  Status identity(const std::string& path, FileId* out) override {
+    std::string resolved;
+    if (Status s = resolve_dos_path(path, &resolved); !s.ok()) return s;
+    struct stat st;
+    if (::stat(resolved.c_str(), &st) != 0) return Status::from_errno();
+    out->device = static_cast<uint64_t>(st.st_dev);
+    out->inode = static_cast<uint64_t>(st.st_ino);
+    return Status::success();
+  }
+
+  Status open_directory_lock(const std::string& path, std::unique_ptr<File>* out) override {
+    out->reset();
+    std::string dir;
+    std::string name;
+    split_pattern(path, &dir, &name);
+    std::string resolved = ".";
+    if (!dir.empty()) {
+      if (Status s = resolve_dos_path(dir, &resolved); !s.ok()) return s;
+    }
+    int fd;
+    do {
+      fd = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Status::from_errno();
+    *out = std::make_unique<PosixFile>(fd);
+    return Status::success();
+  }
 
   bool same_file(const std::string& a, const std::string& b) override {
     struct stat sa;
@@ -146,8 +197,16 @@ class PosixEnv : public Env {
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
   }
 
+  void sleep_ms(int ms) override {
+    struct timespec ts;
+    ts.tv_sec = ms / 1000;
+    ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+  }
+
   Status open_terminal(std::unique_ptr<File>* out) override {
-    return open_posix_file("/dev/tty", O_WRONLY | O_NOCTTY, out);
+    return open_posix_file("/dev/tty", O_WRONLY | O_NOCTTY, out, false);
   }
 };
 

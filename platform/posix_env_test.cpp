@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/process.h"
 #include "platform/posix_rename.h"
 #include "testing/scratch_dir.h"
 
@@ -60,7 +62,14 @@ TEST(PosixOpen, ModesFollowDosRules) {
       {"open_or_create keeps the contents", {"TB.OR%"}, "tb.or%", OpenMode::open_or_create, 0,
        {"TB.OR%"}, "TB.OR%", "TB.OR%"},
       {"open_or_create creates", {}, "TB.OR%", OpenMode::open_or_create, 0, {"TB.OR%"}, "TB.OR%", ""},
-      {"scratch truncates", {"ORQ.GE$"}, "orq.ge$", OpenMode::scratch, 0, {"ORQ.GE$"}, "ORQ.GE$", ""},
+      {"scratch keeps the contents until locked", {"ORQ.GE$"}, "orq.ge$", OpenMode::scratch, 0,
+       {"ORQ.GE$"}, "ORQ.GE$", "ORQ.GE$"},
+      {"scratch creates", {}, "ORQ.GE$", OpenMode::scratch, 0, {"ORQ.GE$"}, "ORQ.GE$", ""},
+      {"append creates", {}, "Basemend.Log", OpenMode::append, 0, {"Basemend.Log"}, "Basemend.Log", ""},
+      {"an ambiguous name opens nothing", {"tb.orq", "TB.ORQ"}, "Tb.Orq", OpenMode::read_write,
+       ERROR_AMBIGUOUS_NAME, {"TB.ORQ", "tb.orq"}, "tb.orq", "tb.orq"},
+      {"an ambiguous name creates nothing", {"tb.or%", "TB.OR%"}, "Tb.Or%", OpenMode::open_or_create,
+       ERROR_AMBIGUOUS_NAME, {"TB.OR%", "tb.or%"}, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,23 +87,102 @@ TEST(PosixOpen, ModesFollowDosRules) {
   }
 }
 
-TEST(PosixOpen, ScratchRefusesASymbolicLink) {
-  for (const char* link_name : {"ORQ.GE$", "orq.ge$"}) {
-    SCOPED_TRACE(link_name);
-    testing::ScratchDir dir;
-    dir.write_file("target", "keep");
-    ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file(link_name).c_str()), 0);
-    std::unique_ptr<File> file;
-    EXPECT_EQ(env().open(dir.file("ORQ.GE$"), OpenMode::scratch, &file).error, ELOOP);
-    EXPECT_EQ(file, nullptr);
-    EXPECT_EQ(env().open(dir.file("ORQ.GE$"), OpenMode::read_write_nofollow, &file).error, ELOOP);
-    EXPECT_EQ(file, nullptr);
-    EXPECT_EQ(dir.read_text("target"), "keep");
-    // The ordinary create mode does follow it.
-    ASSERT_TRUE(env().open(dir.file("ORQ.GE$"), OpenMode::create_truncate, &file).ok());
-    file.reset();
-    EXPECT_EQ(dir.read_text("target"), "");
+// No mode creates a file through a symbolic link, and the modes that write
+// scratch files, logs and rewritten files never write through one; only the
+// plain read and read-write modes and the lock file's mode follow a link to
+// an existing file.
+TEST(PosixOpen, SymbolicLinksAreNeverCreatedOrWrittenThrough) {
+  struct Case {
+    OpenMode mode;
+    int to_existing;  // errno when the link leads to an existing file
+    int dangling;     // errno when it leads nowhere
+  };
+  const std::vector<Case> cases = {
+      {OpenMode::read_only, 0, ENOENT},
+      {OpenMode::read_write, 0, ENOENT},
+      {OpenMode::open_or_create, 0, ENOENT},
+      {OpenMode::create_truncate, ELOOP, ELOOP},
+      {OpenMode::create_exclusive, EEXIST, EEXIST},
+      {OpenMode::scratch, ELOOP, ELOOP},
+      {OpenMode::read_write_nofollow, ELOOP, ELOOP},
+      {OpenMode::append, ELOOP, ELOOP},
+  };
+  for (const Case& c : cases) {
+    for (const char* link_name : {"LINK.$$$", "link.$$$"}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " " + link_name);
+      testing::ScratchDir dir;
+      dir.write_file("target", "keep");
+      ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file(link_name).c_str()), 0);
+      ASSERT_EQ(::symlink(dir.file("nowhere").c_str(), dir.file("DANGLING").c_str()), 0);
+      std::unique_ptr<File> file;
+      EXPECT_EQ(env().open(dir.file("LINK.$$$"), c.mode, &file).error, c.to_existing);
+      EXPECT_EQ(file != nullptr, c.to_existing == 0);
+      file.reset();
+      EXPECT_EQ(dir.read_text("target"), "keep");
+      EXPECT_EQ(env().open(dir.file("dangling"), c.mode, &file).error, c.dangling);
+      EXPECT_EQ(file, nullptr);
+      EXPECT_FALSE(dir.exists("nowhere"));
+    }
   }
+}
+
+// A FIFO, a device or a socket at a name fails at once like a failed open,
+// in every mode (a FIFO would otherwise block the open or every read).
+TEST(PosixOpen, OnlyRegularFilesOpenAndNothingBlocks) {
+  testing::ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("PIPE.ORQ").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/null", dir.file("DEV.ORQ").c_str()), 0);
+  const OpenMode modes[] = {OpenMode::read_only,        OpenMode::read_write, OpenMode::open_or_create,
+                            OpenMode::create_truncate,  OpenMode::scratch,    OpenMode::read_write_nofollow,
+                            OpenMode::append};
+  ::alarm(20);  // a blocked open ends the test binary instead of hanging it
+  for (OpenMode mode : modes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    std::unique_ptr<File> file;
+    const Status s = env().open(dir.file("pipe.orq"), mode, &file);
+    EXPECT_EQ(s.error, ERROR_NOT_REGULAR);
+    EXPECT_EQ(s.text(), "Not a regular file");
+    EXPECT_EQ(file, nullptr);
+  }
+  for (OpenMode mode : {OpenMode::read_only, OpenMode::read_write, OpenMode::open_or_create}) {
+    std::unique_ptr<File> file;
+    EXPECT_EQ(env().open(dir.file("DEV.ORQ"), mode, &file).error, ERROR_NOT_REGULAR);
+  }
+  std::unique_ptr<File> file;
+  EXPECT_EQ(env().open(dir.file("PIPE.ORQ"), OpenMode::create_exclusive, &file).error, EEXIST);
+  ::alarm(0);
+}
+
+TEST(PosixOpen, AppendModeWritesEveryEntryAtTheEnd) {
+  testing::ScratchDir dir;
+  dir.write_file("LOG", "old\n");
+  std::unique_ptr<File> a;
+  std::unique_ptr<File> b;
+  ASSERT_TRUE(env().open(dir.file("log"), OpenMode::append, &a).ok());
+  ASSERT_TRUE(env().open(dir.file("LOG"), OpenMode::append, &b).ok());
+  ASSERT_TRUE(write_text(*a, "a1\n").ok());
+  ASSERT_TRUE(write_text(*b, "b1\n").ok());
+  ASSERT_TRUE(write_text(*a, "a2\n").ok());
+  a.reset();
+  b.reset();
+  EXPECT_EQ(dir.read_text("LOG"), "old\na1\nb1\na2\n");
+}
+
+TEST(PosixOpen, IdentityTellsWhetherANameStillLeadsToAnOpenFile) {
+  testing::ScratchDir dir;
+  dir.write_file("ORQ.GET", "x");
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(env().open(dir.file("orq.get"), OpenMode::read_only, &file).ok());
+  FileId held;
+  FileId named;
+  ASSERT_TRUE(file->identity(&held).ok());
+  ASSERT_TRUE(env().identity(dir.file("ORQ.GET"), &named).ok());
+  EXPECT_EQ(held, named);
+  ASSERT_EQ(::rename(dir.file("ORQ.GET").c_str(), dir.file("OLD").c_str()), 0);
+  dir.write_file("ORQ.GET", "y");
+  ASSERT_TRUE(env().identity(dir.file("ORQ.GET"), &named).ok());
+  EXPECT_FALSE(held == named);
+  EXPECT_EQ(env().identity(dir.file("MISSING"), &named).error, ENOENT);
 }
 
 TEST(PosixOpen, SameFileComparesTheFilesNotTheNames) {
@@ -394,6 +482,29 @@ TEST(PosixProcess, EnvironmentAndExecutablePath) {
   ASSERT_FALSE(exe.empty());
   EXPECT_EQ(exe.front(), '/');
   EXPECT_EQ(exe.substr(exe.find_last_of('/') + 1), "orq_platform_tests");
+}
+
+// Beyond the file-size limit a write fails like a full disk instead of the
+// signal ending the program.
+TEST(PosixProcess, AFileSizeLimitIsAShortWriteNotASignal) {
+  testing::ScratchDir dir;
+  const std::string path = dir.file("BIG");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ignore_file_size_signal();
+    struct rlimit limit = {100, 100};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    std::unique_ptr<File> file;
+    if (!default_env().open(path, OpenMode::create_exclusive, &file).ok()) ::_exit(4);
+    const std::string bytes(300, 'x');
+    const WriteResult w = write_exactly(*file, bytes.data(), bytes.size());
+    ::_exit(w.short_count && w.written == 100 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(PosixTerminal, NoControllingTerminalIsAnError) {

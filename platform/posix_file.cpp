@@ -125,6 +125,15 @@ Status PosixFile::status(FileStatus* out) {
   return Status::success();
 }
 
+Status PosixFile::identity(FileId* out) {
+  if (fd_ < 0) return Status::of(EBADF);
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return Status::from_errno();
+  out->device = static_cast<uint64_t>(st.st_dev);
+  out->inode = static_cast<uint64_t>(st.st_ino);
+  return Status::success();
+}
+
 Status PosixFile::close() {
   if (fd_ < 0) return Status::of(EBADF);
   // The descriptor is gone even when close reports an error, so it is
@@ -135,13 +144,29 @@ Status PosixFile::close() {
   return Status::success();
 }
 
-Status open_posix_file(const std::string& path, int flags, std::unique_ptr<File>* out) {
+namespace {
+
+Status not_regular() { return Status::with_text(ERROR_NOT_REGULAR, "Not a regular file"); }
+
+}  // namespace
+
+Status open_posix_file(const std::string& path, int flags, std::unique_ptr<File>* out,
+                       bool regular_only) {
   out->reset();
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Status::from_errno();
+  if (fd < 0) {
+    // A FIFO without a reader refuses a non-blocking open for writing.
+    Status failed = Status::from_errno();
+    struct stat st;
+    if (failed.error == ENXIO && regular_only && ::lstat(path.c_str(), &st) == 0 &&
+        !S_ISREG(st.st_mode)) {
+      return not_regular();
+    }
+    return failed;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     Status failed = Status::from_errno();
@@ -151,6 +176,16 @@ Status open_posix_file(const std::string& path, int flags, std::unique_ptr<File>
   if (S_ISDIR(st.st_mode)) {
     ::close(fd);
     return Status::of(EISDIR);
+  }
+  if (regular_only && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return not_regular();
+  }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+    Status failed = Status::from_errno();
+    ::close(fd);
+    return failed;
   }
   *out = std::make_unique<PosixFile>(fd);
   return Status::success();

@@ -26,6 +26,7 @@ class PosixFile : public File {
   Status permissions(uint32_t* mode) override;
   Status set_permissions(uint32_t mode) override;
   Status status(FileStatus* out) override;
+  Status identity(FileId* out) override;
   Status close() override;
 
  private:
@@ -33,8 +34,11 @@ class PosixFile : public File {
 };
 
 // Opens `path` (already resolved) with open(2) `flags` (O_CLOEXEC is added)
-// and permission 0666 less the umask for new files. A directory cannot be
-// opened as a file: it fails with EISDIR.
-Status open_posix_file(const std::string& path, int flags, std::unique_ptr<File>* out);
+// and permission 0666 less the umask for new files. The open never blocks
+// (O_NONBLOCK while opening). A directory cannot be opened as a file: it
+// fails with EISDIR; with `regular_only` anything else that is not a regular
+// file (a FIFO, a device, a socket) fails with ERROR_NOT_REGULAR.
+Status open_posix_file(const std::string& path, int flags, std::unique_ptr<File>* out,
+                       bool regular_only = true);
 
 }  // namespace orq::platform

@@ -1,6 +1,7 @@
 // Scratch directory and child process (POSIX).
 #include "platform/process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -37,5 +38,7 @@ int run_and_wait(const std::string& program, const std::vector<std::string>& arg
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
 }
+
+void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace orq::platform

@@ -1,6 +1,7 @@
-// Process-level services for small driver programs (the designer's
-// launcher): a private scratch directory, its removal, and starting a
-// program and waiting for it on the same terminal.
+// Process-level services: for small driver programs (the designer's
+// launcher) a private scratch directory, its removal, and starting a
+// program and waiting for it on the same terminal; for every program the
+// signal disposition it starts with.
 #pragma once
 
 #include <optional>
@@ -17,5 +18,9 @@ void remove_dir(const std::string& path);
 // Returns its exit status (128 + signal number after a signal), or -1 when
 // it could not be started.
 int run_and_wait(const std::string& program, const std::vector<std::string>& args);
+
+// Ignores SIGXFSZ, so that a write beyond the file-size limit fails (EFBIG)
+// and is reported like a full disk instead of ending the program silently.
+void ignore_file_size_signal();
 
 }  // namespace orq::platform

@@ -6,8 +6,8 @@
 
 namespace orq::platform {
 
-std::string Status::text() const { return std::strerror(error); }
+std::string Status::text() const { return detail.empty() ? std::string(std::strerror(error)) : detail; }
 
-Status Status::from_errno() { return Status{errno}; }
+Status Status::from_errno() { return Status::of(errno); }
 
 }  // namespace orq::platform

@@ -8,9 +8,11 @@
 #include "gdn/designer/gdn_program.h"
 #include "gdn/screen/memory.h"
 #include "platform/env.h"
+#include "platform/process.h"
 #include "platform/terminal/terminal_backend.h"
 
 int main(int argc, char** argv) {
+  orq::platform::ignore_file_size_signal();
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::unique_ptr<orq::platform::TerminalBackend> backend;
   const orq::platform::Status status = orq::platform::TerminalBackend::open(&backend);

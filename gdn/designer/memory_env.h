@@ -23,7 +23,7 @@ class MemoryEnv : public platform::Env {
     const bool create = mode != platform::OpenMode::read_only && mode != platform::OpenMode::read_write;
     auto it = files.find(path);
     if (it == files.end() && !create) return platform::Status::of(ENOENT);
-    if (mode == platform::OpenMode::create_truncate || mode == platform::OpenMode::scratch) files[path].clear();
+    if (mode == platform::OpenMode::create_truncate) files[path].clear();
     *out = std::make_unique<Handle>(files[path]);
     return {};
   }
@@ -43,11 +43,18 @@ class MemoryEnv : public platform::Env {
     return platform::Status::of(ENOSYS);
   }
   std::string resolve(const std::string& path) override { return path; }
+  platform::Status identity(const std::string&, platform::FileId*) override { return platform::Status::of(ENOTSUP); }
+  // One process, no other runs: every lock is granted.
+  platform::Status open_directory_lock(const std::string&, std::unique_ptr<platform::File>* out) override {
+    *out = std::make_unique<testing::MemoryFile>();
+    return {};
+  }
   std::optional<std::string> getenv(const std::string&) override { return std::nullopt; }
   std::string executable_path() override { return {}; }
   platform::CountryInfo country() override { return {}; }
   platform::LocalTime local_now() override { return {}; }
   int64_t monotonic_ns() override { return 0; }
+  void sleep_ms(int) override {}
   platform::Status open_terminal(std::unique_ptr<platform::File>*) override { return platform::Status::of(ENXIO); }
 
  private:
@@ -58,6 +65,11 @@ class MemoryEnv : public platform::Env {
     explicit Handle(std::vector<uint8_t>& backing) : MemoryFile(backing), backing_(backing) {}
     platform::Status write(const void* buf, size_t n, size_t* put) override {
       const platform::Status s = MemoryFile::write(buf, n, put);
+      backing_ = data();
+      return s;
+    }
+    platform::Status truncate(int64_t size) override {
+      const platform::Status s = MemoryFile::truncate(size);
       backing_ = data();
       return s;
     }

@@ -11,6 +11,7 @@
 #include "formats/object_io.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/template_items.h"
+#include "platform/scratch_file.h"
 
 namespace orq::gdn {
 namespace {
@@ -260,7 +261,7 @@ int save_template(platform::Env& env, const std::string& directory, const Templa
   std::unique_ptr<platform::File> in;
   if (!env.open(get_path, platform::OpenMode::read_only, &in).ok()) return ERROR_SAVE_OPEN;
   std::unique_ptr<platform::File> out;
-  if (!env.open(temp_path, platform::OpenMode::scratch, &out).ok()) return ERROR_TEMP_CREATE;
+  if (!platform::open_scratch_file(env, temp_path, &out).ok()) return ERROR_TEMP_CREATE;
   // The new file takes ORQ.GET's place, so it takes its permissions too (a
   // private file stays private); where they cannot be carried over it keeps
   // the default ones.

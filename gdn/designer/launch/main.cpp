@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   if (!scratch) return fail("cannot create a scratch directory");
   const std::string settings_path = *scratch + "/" + orq::gdn::SETTINGS_FILE_NAME;
   std::unique_ptr<orq::platform::File> file;
-  orq::platform::Status s = env.open(settings_path, orq::platform::OpenMode::scratch, &file);
+  orq::platform::Status s = env.open(settings_path, orq::platform::OpenMode::create_exclusive, &file);
   bool written = s.ok() && orq::platform::write_exactly(*file, plan.settings.data(), plan.settings.size()).ok();
   if (file) written = file->close().ok() && written;
   int status = 2;
