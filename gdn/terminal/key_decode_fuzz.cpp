@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gdn/screen/key_decode.h"
+#include "gdn/terminal/key_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orq::gdn;
