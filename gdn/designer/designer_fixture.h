@@ -13,7 +13,7 @@
 #include "gdn/designer/template_items.h"
 #include "gdn/screen/colour_table.h"
 #include "gdn/screen/screen_fixture.h"
-#include "gdn/screen/test_backend.h"
+#include "gdn/screen/testing/test_backend.h"
 
 namespace orq::gdn {
 
