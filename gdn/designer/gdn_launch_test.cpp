@@ -15,7 +15,7 @@ namespace {
 
 // Writes the plan's ORQ.GDD and reads it back as the designer would.
 DesignerSettings read_back(const testing::ScratchDir& dir, const LaunchPlan& plan) {
-  dir.write_file("ORQ.GDD", plan.settings);
+  dir.write_file("ORQ.GDD", encode_designer_settings(plan.settings));
   DesignerSettings s;
   EXPECT_EQ(read_designer_settings(platform::default_env(), dir.path() + "/", &s), 0);
   return s;

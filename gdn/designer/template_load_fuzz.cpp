@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/byte_order.h"
+#include "formats/object_file.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/memory_env.h"
 #include "gdn/designer/template_load.h"
@@ -58,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_require(env.files.count("ORQ.GE$") == 0);
   // Find the saved object again and load it back.
   const std::vector<uint8_t>& out = env.files["ORQ.GET"];
-  size_t at = 5;
-  while (at + 2 <= out.size()) {
-    const size_t n = out[at] | (out[at + 1] << 8);
-    if (at + 2 + n + 2 > out.size()) break;
+  size_t at = orq::formats::OBJECT_HEADER_SIZE;
+  uint16_t n = 0;
+  uint16_t m = 0;
+  while (orq::formats::get_u16(out, at, &n) && orq::formats::get_u16(out, at + 2 + n, &m)) {
     // The save's comparison: the name field up to its first zero byte.
     const std::string field(reinterpret_cast<const char*>(&out[at + 2]), n);
     if (field.substr(0, field.find('\0')) == t.name) break;
-    at += 2 + n + 2 + (out[at + 2 + n] | (out[at + 3 + n] << 8));
+    at += 2 + n + 2 + m;
   }
   Template back;
   settings.template_offset = static_cast<uint32_t>(at);
