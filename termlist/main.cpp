@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/env.h"
-#include "termlist/termlist.h"
+#include "termlist/termlist_main.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -12,7 +12,7 @@ namespace orq::gdn {
 const ColourBlock TERMINAL_COLOURS = {0x17, 0x1F, 0,    0, 0x30, 0x4F, 0x70, 0x30, 0x30, 0x0B, 0, 0,
                                       0x74, 0x0F, 0x0E, 0, 0,    0,    0,    0,    0,    0,    1, 0x0E};
 
-std::string directory_prefix(const std::string& directory) {
+std::string with_trailing_separator(const std::string& directory) {
   if (directory.empty() || directory.back() == '/' || directory.back() == '\\') return directory;
   return directory + "/";
 }
@@ -40,7 +40,7 @@ std::string prepare_launch(platform::Env& env, const std::string& name, const st
   if (name.empty() || name.size() > MAX_SETTINGS_NAME || name.find('\0') != std::string::npos) {
     return "the template name must have 1 to 28 characters";
   }
-  plan->directory = directory_prefix(directory);
+  plan->directory = with_trailing_separator(directory);
   if (plan->directory.size() >= SETTINGS_DIRECTORY_FIELD)
     return "the directory name is too long (at most 69 characters)";
   const std::string path = plan->directory + TEMPLATE_FILE_NAME;

@@ -21,8 +21,10 @@ struct LaunchPlan {
   DesignerSettings settings;  // what ORQ.GDD is to hold
 };
 
-// The directory as the designer wants it: empty, or ending with a separator.
-std::string directory_prefix(const std::string& directory);
+// The directory with "/" appended unless it already ends with "/" or "\";
+// an empty one (the current directory) stays empty. That is the form the
+// designer puts in front of its file names.
+std::string with_trailing_separator(const std::string& directory);
 
 // Checks the name (1 to 28 characters) and the directory (at most 69
 // characters as a prefix), creates directory + "ORQ.GET" when it does not

@@ -70,8 +70,8 @@ TEST(GdnLaunchTest, RefusesWhatTheDesignerCouldNotUse) {
   LaunchPlan plan;
   EXPECT_NE(prepare_launch(platform::default_env(), "FORM", dir.path(), &plan), "");
   EXPECT_EQ(dir.read_text("ORQ.GET"), "NOT AN OBJECT FILE");
-  EXPECT_EQ(directory_prefix(""), "");
-  EXPECT_EQ(directory_prefix("a\\"), "a\\");
+  EXPECT_EQ(with_trailing_separator(""), "");
+  EXPECT_EQ(with_trailing_separator("a\\"), "a\\");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gdn/designer/designer_errors.h"
-#include "gdn/designer/gdn_program.h"
+#include "gdn/designer/gdn_main.h"
 #include "gdn/screen/memory.h"
 #include "gdn/terminal/terminal_backend.h"
 #include "platform/env.h"

@@ -10,7 +10,7 @@
 
 #include "gdn/designer/designer_settings.h"
 #include "gdn/designer/gdn_launch.h"
-#include "gdn/designer/gdn_program.h"
+#include "gdn/designer/gdn_main.h"
 #include "platform/process.h"
 #include "platform/env.h"
 

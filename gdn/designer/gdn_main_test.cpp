@@ -1,7 +1,7 @@
 // Tests of the whole designer run through the scripted test screen and real
 // files: launch check, start-up, the design loop with its ways out, the
 // design menu with the purge question, and the save's failure endings.
-#include "gdn/designer/gdn_program.h"
+#include "gdn/designer/gdn_main.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
