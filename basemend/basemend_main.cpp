@@ -21,6 +21,7 @@
 #include "basemend/update_log.h"
 #include "basemend/usage.h"
 #include "basemend/work_file.h"
+#include "platform/dos_names.h"
 
 namespace orq::basemend {
 
@@ -81,8 +82,8 @@ MaybeError Run::check_before_changing(TextStore& store, KeywordIndex& keywords,
 }
 
 MaybeError Run::execute(const std::string& raw_argument) {
-  argument = upper_case(raw_argument);
-  program_path = upper_case(env.executable_path());
+  argument = platform::upper_case(raw_argument);
+  program_path = platform::upper_case(env.executable_path());
 
   if (MaybeError e = open_textbase_files(env, argument, target)) return e;
   target.file(TEXT_FILE).status(&text_before);

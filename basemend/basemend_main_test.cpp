@@ -14,11 +14,11 @@
 #include <new>
 #include <sstream>
 
+#include "basemend/entry_file.h"
 #include "basemend/names.h"
 #include "basemend/update_run_fixture.h"
 #include "basemend/record_scanner.h"
 #include "basemend/reference_translation.h"
-#include "basemend/text_index.h"
 #include "basemend/usage.h"
 #include "formats/byte_order.h"
 #include "platform/fault_env.h"
@@ -245,7 +245,7 @@ TEST(BasemendProgram, TextbaseInUseByAnotherProcess) {
 
   orq::testing::ChildResult r = p.run();
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.out, banner() + "The textbase " + upper_case(p.dir.file("tb/projects")) +
+  EXPECT_EQ(r.out, banner() + "The textbase " + platform::upper_case(p.dir.file("tb/projects")) +
                        " is in use by another person.\n"
                        "Try again when nobody is accessing the textbase.\n");
   EXPECT_EQ(r.err, "");

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "basemend/entry_file.h"
 #include "basemend/free_space.h"
 #include "basemend/keyword_table.h"
 #include "basemend/run_error.h"
-#include "basemend/text_index.h"
 #include "platform/file.h"
 
 namespace orq::basemend {

@@ -7,14 +7,6 @@ namespace {
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 }  // namespace
 
-std::string upper_case(const std::string& text) {
-  std::string result = text;
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
-
 bool is_usage_request(const std::vector<std::string>& args) {
   if (args.size() != 1) return true;
   const std::string& arg = args[0];

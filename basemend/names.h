@@ -1,16 +1,13 @@
-// Names and paths of an update run: upper-casing, the usage-request rule,
-// the base path of the textbase argument, and the two name builders
-// (base path + extension, file name in the directory of a path). Both "\"
-// and "/" separate directories.
+// Names and paths of an update run: the usage-request rule, the base path
+// of the textbase argument, and the two name builders (base path +
+// extension, file name in the directory of a path). Both "\" and "/"
+// separate directories.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace orq::basemend {
-
-// Converts the letters a to z to upper case; every other byte is kept.
-std::string upper_case(const std::string& text);
 
 // True for a command line that asks for the usage text: a number of
 // arguments other than one, or one that begins with "-" or "?", or one that

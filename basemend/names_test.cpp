@@ -1,4 +1,4 @@
-// Command-line rule, upper-casing, base path and the name builders.
+// Command-line rule, base path and the name builders.
 #include "basemend/names.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +29,6 @@ TEST(Names, UsageRequestRule) {
   for (const Case& c : cases) {
     EXPECT_EQ(is_usage_request(c.args), c.usage) << (c.args.empty() ? "(none)" : c.args[0]);
   }
-}
-
-TEST(Names, UpperCaseTouchesOnlyAsciiLetters) {
-  EXPECT_EQ(upper_case("c:\\orq\\proj-1.orq"), "C:\\ORQ\\PROJ-1.ORQ");
-  EXPECT_EQ(upper_case("\xe4z{`"), "\xe4Z{`");
 }
 
 TEST(Names, BasePathDropsOnlyTheFinalExtension) {

@@ -6,32 +6,26 @@
 // update would.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
 #include "basemend/header_check.h"
 #include "basemend/record_scanner.h"
 #include "basemend/reference_translation.h"
-#include "testing/memory_file.h"
+#include "testing/fuzz_input.h"
 
 using namespace orq::basemend;
-
-namespace {
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-}  // namespace
+using orq::testing::fuzz_require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> bytes(data, data + size);
-  orq::testing::MemoryFile file(bytes);
-  file.set_max_read(size % 3 == 0 ? 0 : 1 + size % 5000);
+  const orq::testing::FuzzInput input(data, size);
+  const std::vector<uint8_t> bytes = input.vector();
+  orq::testing::MemoryFile file = input.file(size % 3 == 0 ? 0 : 1 + size % 5000);
 
   orq::formats::ReferenceHeader reference;
   const HeaderExpectation expected{2, 0, true, "cannot read"};
   MaybeError header = check_header(file, "T.ORQ", expected, reference);
-  require(header || size >= orq::formats::TEXTBASE_HEADER_SIZE);
+  fuzz_require(header || size >= orq::formats::TEXTBASE_HEADER_SIZE);
   if (size < orq::formats::TEXTBASE_HEADER_SIZE) return 0;
   file.seek(orq::formats::TEXTBASE_HEADER_SIZE);
 
@@ -45,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       file, ScanSource{SOURCE_TARGET, "T.ORQ", "cannot read"}, out,
       [&](const RecordSummary& s) -> MaybeError {
         ++reported;
-        require(s.start >= orq::formats::TEXTBASE_HEADER_SIZE);
-        require(static_cast<size_t>(s.start) + s.length < size);
-        require(bytes[s.start] == RECORD_START && bytes[s.start + 1] == TAG_CURRENT);
-        require(bytes[s.start + s.length] == 0);
+        fuzz_require(s.start >= orq::formats::TEXTBASE_HEADER_SIZE);
+        fuzz_require(static_cast<size_t>(s.start) + s.length < size);
+        fuzz_require(bytes[s.start] == RECORD_START && bytes[s.start + 1] == TAG_CURRENT);
+        fuzz_require(bytes[s.start + s.length] == 0);
         if (s.length <= MAX_RECORD_LENGTH) {
           std::vector<uint8_t> record(bytes.begin() + s.start,
                                       bytes.begin() + s.start + s.length + 1);
@@ -60,11 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 return std::nullopt;
               },
               buffer_b);
-          require(record[s.length] == 0);
+          fuzz_require(record[s.length] == 0);
         }
         return std::nullopt;
       },
       &count);
-  if (!e) require(count == reported);
+  if (!e) fuzz_require(count == reported);
   return 0;
 }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "basemend/entry_file.h"
 #include "basemend/header_check.h"
 #include "basemend/names.h"
-#include "basemend/text_index.h"
 #include "basemend/text_record.h"
 #include "platform/file.h"
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <span>
 
+#include "basemend/entry_file.h"
 #include "basemend/free_space.h"
 #include "basemend/run_error.h"
-#include "basemend/text_index.h"
 #include "basemend/text_record.h"
 #include "platform/file.h"
 

@@ -6,30 +6,24 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "basemend/basemend_main.h"
 #include "basemend/update_fuzz_input.h"
 #include "platform/fault_env.h"
+#include "testing/fuzz_input.h"
 #include "testing/scratch_dir.h"
 
 using namespace orq::basemend;
-
-namespace {
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-}  // namespace
+using orq::testing::fuzz_require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static orq::testing::ScratchDir dir;
   // What an earlier input left behind (a marker after a failed update, the
   // log, tempsaved texts of other inputs) must not decide this one.
   for (const std::string& name : dir.list()) std::filesystem::remove_all(dir.file(name));
-  const auto files = fuzz::split_update_input(data, size);
-  for (size_t k = 0; k < fuzz::UPDATE_FILE_COUNT; ++k) dir.write_file(fuzz::UPDATE_FILE_NAMES[k], files[k]);
+  orq::testing::FuzzInput(data, size).write_files(dir, fuzz::UPDATE_FILE_NAMES);
 
   orq::platform::FaultEnv env(orq::platform::default_env());
   env.set_executable_path(dir.file("basemend"));
@@ -45,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream out, err;
   const int code = basemend_main(env, {dir.file("fz")}, out, err);
   if (code == 0) {
-    require(err.str().empty());
-    require(out.str().find(" been updated.\n") != std::string::npos);
+    fuzz_require(err.str().empty());
+    fuzz_require(out.str().find(" been updated.\n") != std::string::npos);
   } else {
-    require(code == 1);
-    require(err.str().find("Error: ") != std::string::npos ||
-            out.str().find("is in use") != std::string::npos);
+    fuzz_require(code == 1);
+    fuzz_require(err.str().find("Error: ") != std::string::npos ||
+                 out.str().find("is in use") != std::string::npos);
   }
-  require(!dir.exists("BASEMEND.$$$") || code == 1);
+  fuzz_require(!dir.exists("BASEMEND.$$$") || code == 1);
   // A completed update leaves no in-progress marker.
-  require(!dir.exists("FZ.$00") || code == 1);
+  fuzz_require(!dir.exists("FZ.$00") || code == 1);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "basemend/record_scanner.h"
 #include "basemend/text_buffers.h"
 #include "basemend/names.h"
+#include "platform/dos_names.h"
 #include "platform/fault_env.h"
 #include "testing/memory_file.h"
 #include "testing/scratch_dir.h"
@@ -65,7 +66,7 @@ struct UpdateDir {
   }
   // Given in lower case: every name the program shows is upper-cased.
   std::string argument() const { return dir.file("tb/projects"); }
-  std::string shown_base() const { return upper_case(argument()); }
+  std::string shown_base() const { return platform::upper_case(argument()); }
 
   void target(const orq::testing::TextbaseBuilder& builder) const { builder.write(dir.file("tb")); }
   void supplemental(const orq::testing::TextbaseBuilder& builder) const {

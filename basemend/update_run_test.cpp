@@ -88,7 +88,7 @@ TEST(UpdateRun, ChangesNotStoredOnTheDiskKeepTheMarker) {
     u.supplemental(supplemental_textbase());
     u.env.add_rule(platform::fail_nth(platform::FaultOp::sync, 1, EIO, file));
     EXPECT_EQ(u.run(), 1);
-    EXPECT_EQ(u.err, reason(upper_case(u.dir.file("tb/")) + file, EIO) +
+    EXPECT_EQ(u.err, reason(platform::upper_case(u.dir.file("tb/")) + file, EIO) +
                          "Error: Error writing to disk - disk may be full.\n");
     EXPECT_TRUE(u.dir.exists("tb/PROJECTS.$00"));
     EXPECT_FALSE(u.dir.exists("tb/BASEMEND.LOG"));

@@ -1,11 +1,13 @@
 // Seeds of the whole-update fuzz target: sample textbases with their
 // supplemental textbases, from the fixture library, in the harness's input
 // form.
+#include <array>
 #include <string>
 #include <vector>
 
 #include "basemend/sample/sample_textbases.h"
 #include "basemend/update_fuzz_input.h"
+#include "testing/fuzz_input.h"
 #include "testing/fuzz_seeds.h"
 
 std::vector<std::string> orq_fuzz_seeds() {
@@ -18,7 +20,7 @@ std::vector<std::string> orq_fuzz_seeds() {
     const char* const extensions[] = {"ORQ", "KEY", "TKY", "TIX", "TPT", "FTX", "FKY"};
     for (size_t k = 0; k < 7; ++k) files[k] = target.files.at(extensions[k]);
     files[7] = pair.supplemental.text_file();
-    seeds.push_back(fuzz::join_update_input(files));
+    seeds.push_back(orq::testing::join_fuzz_files(files));
   }
   return seeds;
 }

@@ -1,4 +1,5 @@
-# Build functions shared by every folder: libraries, programs, tests, fuzz targets.
+# Build functions shared by every folder: libraries, programs, tests, fuzz
+# targets, benchmarks.
 
 set(ORQ_WARNINGS -Wall -Wextra -Wpedantic)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -82,6 +83,19 @@ function(orq_fuzzer name)
     target_link_libraries(${name}_replay PRIVATE ${A_DEPS} orq_testing)
     add_test(NAME ${name}_replay COMMAND ${name}_replay)
   endif()
+endfunction()
+
+# orq_benchmark(name SOURCES x_bench.cpp ... DEPS lib ...): a Google Benchmark
+# program in <build>/bench/, built only with ORQ_BENCH.
+function(orq_benchmark name)
+  if(NOT ORQ_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_compile_options(${name} PRIVATE ${ORQ_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
 endfunction()
 
 # orq_component(name DEPS lib ...): the folder's *.cpp (apart from tests,

@@ -1,11 +1,7 @@
 // Names of the files a run reads, writes and keeps as backups.
 #include "orqblend/file_roles.h"
 
-#include "orqblend/name_index.h"
-
 namespace orq::orqblend {
-
-std::string upper_case(const std::string& name) { return fold_name(name); }
 
 std::optional<Kind> kind_of_file_name(const std::string& upper_name) {
   const size_t dot = upper_name.rfind('.');

@@ -12,9 +12,6 @@ namespace orq::orqblend {
 
 inline constexpr const char* INTERMEDIATE_FILE_NAME = "ORQBLEND.$$$";
 
-// The name with a-z turned into A-Z (the supplemental file name is shown so).
-std::string upper_case(const std::string& name);
-
 // The kind given by what follows the last full stop: exactly "MAC", "MCR"
 // or "GET"; nothing for any other extension or no full stop at all.
 std::optional<Kind> kind_of_file_name(const std::string& upper_name);

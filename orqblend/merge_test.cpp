@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orqblend/test_support.h"
+#include "orqblend/orqblend_fixture.h"
 
 namespace orq::orqblend {
 namespace {

@@ -12,9 +12,6 @@
 
 namespace orq::orqblend {
 
-// The name with a-z turned into A-Z; other bytes unchanged.
-std::string fold_name(const std::string& name);
-
 class NameIndex {
  public:
   NameIndex() = default;

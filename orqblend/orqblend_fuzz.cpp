@@ -4,7 +4,6 @@
 // and in a keystroke macro file every set must be well formed.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "orqblend/listing.h"
 #include "orqblend/merge.h"
 #include "orqblend/set_reader.h"
+#include "testing/fuzz_input.h"
 #include "testing/memory_file.h"
 #include "testing/object_fixture.h"
 
@@ -47,20 +47,21 @@ void merge_once(const std::vector<uint8_t>& source, const std::vector<uint8_t>& 
   const orq::orqblend::MergeOutcome outcome = orq::orqblend::merge(job);
   if (!outcome.failure.ok() || !outcome.succeeded) return;
   std::vector<orq::formats::ObjectEntry> merged;
-  if (!orq::formats::read_object_directory(out, &merged).ok()) std::abort();
+  orq::testing::fuzz_require(orq::formats::read_object_directory(out, &merged).ok());
   if (kind != Kind::keystroke_macros) return;
   orq::orqblend::KeySet set;
   for (const orq::formats::ObjectEntry& entry : merged) {
-    if (!orq::orqblend::read_set(entry, out, &set).ok()) std::abort();
+    orq::testing::fuzz_require(orq::orqblend::read_set(entry, out, &set).ok());
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> input(data, data + size);
+  const orq::testing::FuzzInput fuzz_input(data, size);
+  const std::vector<uint8_t> input = fuzz_input.vector();
   for (Kind kind : {Kind::keystroke_macros, Kind::templates}) {
-    MemoryFile file(input);
+    MemoryFile file = fuzz_input.file();
     std::ostringstream listing;
     orq::orqblend::list_object_file(file, kind, "FUZZ.MAC", listing);
     const std::vector<uint8_t> other = fixed_file(kind);

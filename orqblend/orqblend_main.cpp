@@ -13,6 +13,7 @@
 #include "orqblend/messages.h"
 #include "orqblend/reports.h"
 #include "orqblend/usage.h"
+#include "platform/dos_names.h"
 #include "platform/scratch_file.h"
 
 namespace orq::orqblend {
@@ -55,7 +56,7 @@ void cancel_with_error(std::ostream& err, const std::string& message) {
 // and creates the intermediate file. False (after its message) on failure.
 bool set_up_files(platform::Env& env, const RunSettings& settings, RunFiles& files,
                   std::ostream& err) {
-  files.supplemental_name = upper_case(settings.supplemental_name);
+  files.supplemental_name = platform::upper_case(settings.supplemental_name);
   const std::optional<Kind> kind = kind_of_file_name(files.supplemental_name);
   if (!kind) {
     cancel_with_error(err, "You must specify an extension of either .MAC, .MCR, or .GET\n");

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orqblend/test_support.h"
+#include "orqblend/orqblend_fixture.h"
 #include "testing/child_process.h"
 #include "testing/scratch_dir.h"
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orqblend/test_support.h"
+#include "orqblend/orqblend_fixture.h"
 #include "platform/fault_env.h"
 
 namespace orq::orqblend {

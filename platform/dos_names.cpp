@@ -49,6 +49,12 @@ bool same_name_ignoring_case(const std::string& a, const std::string& b) {
   return true;
 }
 
+std::string upper_case(std::string_view name) {
+  std::string result(name);
+  for (char& c : result) c = fold_letter(c);
+  return result;
+}
+
 std::string to_system_separators(const std::string& path) {
   std::string out = path;
   for (char& c : out) {

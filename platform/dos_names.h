@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/status.h"
 
@@ -15,6 +16,10 @@ inline char fold_letter(char c) {
 
 // True when the two names are equal once A-Z and a-z are taken as the same.
 bool same_name_ignoring_case(const std::string& a, const std::string& b);
+
+// The name with a-z turned into A-Z, every other byte kept: how the
+// programs show names and compare them without regard to case.
+std::string upper_case(std::string_view name);
 
 // The path that `spelled` names on this system. "\" becomes "/"; each
 // component is taken as spelled when an entry of exactly that name exists,

@@ -35,6 +35,11 @@ TEST(WildcardMatch, QuestionMarkIsExactlyOneCharacterAndLettersIgnoreCase) {
   }
 }
 
+TEST(UpperCase, TouchesOnlyAsciiLetters) {
+  EXPECT_EQ(upper_case("c:\\orq\\proj-1.orq"), "C:\\ORQ\\PROJ-1.ORQ");
+  EXPECT_EQ(upper_case("\xe4z{`"), "\xe4Z{`");
+}
+
 TEST(Separators, BackslashBecomesSlash) {
   EXPECT_EQ(to_system_separators("A\\B/C\\"), "A/B/C/");
   EXPECT_EQ(to_system_separators("plain"), "plain");

@@ -5,7 +5,7 @@
 
 #include "platform/env.h"
 #include "platform/process.h"
-#include "termlist/termlist.h"
+#include "termlist/termlist_main.h"
 
 int main(int argc, char** argv) {
   orq::platform::ignore_file_size_signal();

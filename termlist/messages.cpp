@@ -1,15 +1,9 @@
 // The lister's texts, word for word.
 #include "termlist/messages.h"
 
-namespace orq::termlist {
+#include "platform/dos_names.h"
 
-std::string upper_case(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
+namespace orq::termlist {
 
 std::string banner_text() {
   return "\n\n\n\n\n"
@@ -62,23 +56,23 @@ int bells_of(Failure failure) {
 std::string text_of(Failure failure, std::string_view keyword_file, std::string_view list_file) {
   switch (failure) {
     case Failure::keyword_file_not_found:
-      return "ORQ Keyword file " + upper_case(keyword_file) +
+      return "ORQ Keyword file " + platform::upper_case(keyword_file) +
              " not found.\n\tPlease re-check the path and textbase name and try again.\n";
     case Failure::list_file_exists:
-      return "Text file " + upper_case(list_file) +
+      return "Text file " + platform::upper_case(list_file) +
              " exists.\n\tIt must be deleted or another name must be used instead.\n";
     case Failure::no_memory_for_buffer:
       return "Not enough memory for buffer\n";
     case Failure::no_memory_for_array:
       return "Not enough memory for array\n";
     case Failure::not_orq_file:
-      return "File " + upper_case(keyword_file) + " not an ORQ file\n";
+      return "File " + platform::upper_case(keyword_file) + " not an ORQ file\n";
     case Failure::wrong_version:
       return "ORQ keyword file wrong version\n";
     case Failure::no_keywords:
       return "ORQ Keyword file contains no keywords\n";
     case Failure::cannot_read_keyword_file:
-      return "Couldn't read ORQ Keyword file " + upper_case(keyword_file) + "\n";
+      return "Couldn't read ORQ Keyword file " + platform::upper_case(keyword_file) + "\n";
     case Failure::cannot_open_list_file:
       return "Couldn't open .LST file\n";
     case Failure::cannot_write_list_file:
@@ -102,12 +96,12 @@ bool failure_shows_usage(Failure failure) {
 }
 
 std::string searching_text(std::string_view textbase) {
-  return "\n\tSearching for keywords in textbase " + upper_case(textbase) + " . . .\n\n";
+  return "\n\tSearching for keywords in textbase " + platform::upper_case(textbase) + " . . .\n\n";
 }
 
 std::string final_text(uint16_t written, std::string_view list_file_name) {
   return "\tThe " + std::to_string(written) + " keywords were written to text file " +
-         upper_case(list_file_name) + ".\n";
+         platform::upper_case(list_file_name) + ".\n";
 }
 
 }  // namespace orq::termlist

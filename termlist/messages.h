@@ -22,9 +22,6 @@ enum class Failure {
   cannot_close_list_file,
 };
 
-// The letters a-z turned into A-Z; every other byte kept.
-std::string upper_case(std::string_view name);
-
 std::string banner_text();
 std::string usage_text();
 

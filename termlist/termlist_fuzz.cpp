@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "termlist/keyword_collect.h"
@@ -12,19 +11,13 @@
 #include "termlist/keyword_order.h"
 #include "termlist/keyword_sort.h"
 #include "termlist/progress_display.h"
-#include "testing/memory_file.h"
+#include "testing/fuzz_input.h"
 
-namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using orq::testing::fuzz_require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orq::termlist;
-  orq::testing::MemoryFile file(std::vector<uint8_t>(data, data + size));
+  orq::testing::MemoryFile file = orq::testing::FuzzInput(data, size).file();
   KeywordBuffer buffer;
   KeywordIndex index;
   if (read_keyword_file(file, default_allocator(), &buffer, &index)) return 0;
@@ -35,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProgressDisplay display(screen);
   display.start(index.count);
   sort_keywords(index.entries(), buffer.bytes.get(), 0, index.count - 1, display);
-  require(display.done() == index.count);
+  fuzz_require(display.done() == index.count);
 
   const auto sorted = index.entries();
   for (size_t p = 1; p < sorted.size(); ++p) {
-    require(compare_keywords(buffer.keyword(sorted[p - 1]), buffer.keyword(sorted[p])) <= 0);
+    fuzz_require(compare_keywords(buffer.keyword(sorted[p - 1]), buffer.keyword(sorted[p])) <= 0);
   }
   std::vector<uint16_t> after(sorted.begin(), sorted.end());
   std::sort(before.begin(), before.end());
   std::sort(after.begin(), after.end());
-  require(before == after);
+  fuzz_require(before == after);
   return 0;
 }

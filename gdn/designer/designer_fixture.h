@@ -1,4 +1,4 @@
-// Test inputs for the designer, built from a few lines: ORQ.GDD contents,
+// Test inputs for the designer, built from a few lines: ORQ.GDD settings,
 // template bodies item by item, and a Designer on a scripted test screen.
 #pragma once
 
@@ -8,36 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "formats/byte_order.h"
 #include "gdn/designer/designer.h"
+#include "gdn/designer/designer_settings.h"
 #include "gdn/designer/template_items.h"
 #include "gdn/screen/colour_table.h"
 #include "gdn/screen/screen_fixture.h"
-#include "gdn/screen/test_backend.h"
+#include "gdn/screen/testing/test_backend.h"
 
 namespace orq::gdn {
 
-struct GddContents {
-  uint8_t new_flag = 1;
-  ColourBlock colours = distinct_colour_block();
-  std::string directory;  // of ORQ.GET, at most 69 characters
-  uint32_t offset = 0;
-  std::string name = "TEMPLATE";
-};
-
-// The bytes of an ORQ.GDD file.
-inline std::vector<uint8_t> settings_bytes(const GddContents& s) {
-  std::vector<uint8_t> b = {'O', 'R', 'Q', 1, 1, s.new_flag};
-  b.insert(b.end(), s.colours.begin(), s.colours.end());
-  std::vector<uint8_t> dir(70, 0);
-  for (size_t i = 0; i < s.directory.size() && i < 69; ++i) dir[i] = static_cast<uint8_t>(s.directory[i]);
-  b.insert(b.end(), dir.begin(), dir.end());
-  formats::put_u16(b, 0x1234);
-  formats::put_u32(b, s.offset);
-  formats::put_u16(b, static_cast<uint16_t>(s.name.size()));
-  b.insert(b.end(), s.name.begin(), s.name.end());
-  b.push_back(0);
-  return b;
+// Settings of a new template "TEMPLATE" with distinct colour roles, in the
+// current directory; the host's word holds a value the designer must ignore.
+inline DesignerSettings test_settings() {
+  DesignerSettings s;
+  s.new_template_flag = 1;
+  s.colours = distinct_colour_block();
+  s.name = "TEMPLATE";
+  s.host_word = 0x1234;
+  return s;
 }
 
 // A field as the file holds it (file codes, 0-based coordinates).

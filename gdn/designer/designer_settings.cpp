@@ -1,6 +1,7 @@
-// Reading ORQ.GDD piece by piece.
+// Reading ORQ.GDD piece by piece, and writing it for the launcher and tests.
 #include "gdn/designer/designer_settings.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -43,7 +44,7 @@ int read_designer_settings(platform::Env& env, const std::string& prefix, Design
   for (size_t i = 0; i < s.colours.size(); ++i) s.colours[i] = piece[i];
   if (!read_piece(*file, SETTINGS_DIRECTORY_FIELD, &piece)) return ERROR_SHORT_FILE;
   s.get_directory = text_up_to_zero(piece);
-  if (!read_piece(*file, 2, &piece)) return ERROR_SHORT_FILE;  // not used here
+  if (!read_piece(*file, 2, &piece) || !formats::get_u16(piece, 0, &s.host_word)) return ERROR_SHORT_FILE;
   uint32_t offset = 0;
   if (!read_piece(*file, 4, &piece) || !formats::get_u32(piece, 0, &offset)) return ERROR_SHORT_FILE;
   s.template_offset = offset;
@@ -58,6 +59,22 @@ int read_designer_settings(platform::Env& env, const std::string& prefix, Design
   if (s.is_new() && s.name.size() > MAX_SETTINGS_NAME) return ERROR_SETTINGS_NAME;
   *out = std::move(s);
   return 0;
+}
+
+std::vector<uint8_t> encode_designer_settings(const DesignerSettings& s) {
+  std::vector<uint8_t> b = {'O', 'R', 'Q', 1, 1, s.new_template_flag};
+  b.insert(b.end(), s.colours.begin(), s.colours.end());
+  std::vector<uint8_t> directory(SETTINGS_DIRECTORY_FIELD, 0);
+  const size_t directory_length = std::min(s.get_directory.size(), SETTINGS_DIRECTORY_FIELD - 1);
+  std::copy_n(s.get_directory.begin(), directory_length, directory.begin());
+  b.insert(b.end(), directory.begin(), directory.end());
+  formats::put_u16(b, s.host_word);
+  formats::put_u32(b, s.template_offset);
+  const size_t name_length = std::min<size_t>(s.name.size(), 0xFFFF);
+  formats::put_u16(b, static_cast<uint16_t>(name_length));
+  b.insert(b.end(), s.name.begin(), s.name.begin() + static_cast<std::ptrdiff_t>(name_length));
+  b.push_back(0);
+  return b;
 }
 
 }  // namespace orq::gdn

@@ -2,20 +2,22 @@
 // or in settings whose name, when it names a new template, a save can store.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/designer_settings.h"
 #include "gdn/designer/memory_env.h"
+#include "testing/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 100000) return 0;
+  const orq::testing::FuzzInput input(data, size);
+  if (!input.fits(100000)) return 0;
   orq::gdn::MemoryEnv env;
-  env.files["p/ORQ.GDD"].assign(data, data + size);
+  env.files["p/ORQ.GDD"] = input.vector();
   orq::gdn::DesignerSettings s;
   const int e = orq::gdn::read_designer_settings(env, "p/", &s);
-  if (e != 0 && e != orq::gdn::ERROR_SHORT_FILE && e != orq::gdn::ERROR_SETTINGS_NAME) std::abort();
-  if (e == 0 && s.is_new() && s.name.size() > orq::gdn::MAX_SETTINGS_NAME) std::abort();
-  if (e == 0 && s.get_directory.size() > 70) std::abort();
+  using orq::testing::fuzz_require;
+  fuzz_require(e == 0 || e == orq::gdn::ERROR_SHORT_FILE || e == orq::gdn::ERROR_SETTINGS_NAME);
+  fuzz_require(e != 0 || !s.is_new() || s.name.size() <= orq::gdn::MAX_SETTINGS_NAME);
+  fuzz_require(e != 0 || s.get_directory.size() <= 70);
   return 0;
 }

@@ -1,7 +1,7 @@
 // The field and change fingerprints over crc16_update.
 #include "gdn/designer/fingerprint.h"
 
-#include "gdn/screen/crc16.h"
+#include "gdn/designer/crc16.h"
 
 namespace orq::gdn {
 namespace {

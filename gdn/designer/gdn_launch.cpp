@@ -1,9 +1,8 @@
-// Creating ORQ.GET, finding the template and building ORQ.GDD.
+// Creating ORQ.GET, finding the template and filling in the settings of ORQ.GDD.
 #include "gdn/designer/gdn_launch.h"
 
 #include <memory>
 
-#include "formats/byte_order.h"
 #include "formats/object_io.h"
 #include "gdn/designer/designer_settings.h"
 #include "gdn/designer/template_items.h"
@@ -13,26 +12,12 @@ namespace orq::gdn {
 const ColourBlock TERMINAL_COLOURS = {0x17, 0x1F, 0,    0, 0x30, 0x4F, 0x70, 0x30, 0x30, 0x0B, 0, 0,
                                       0x74, 0x0F, 0x0E, 0, 0,    0,    0,    0,    0,    0,    1, 0x0E};
 
-std::string directory_prefix(const std::string& directory) {
+std::string with_trailing_separator(const std::string& directory) {
   if (directory.empty() || directory.back() == '/' || directory.back() == '\\') return directory;
   return directory + "/";
 }
 
 namespace {
-
-std::vector<uint8_t> settings_file(const LaunchPlan& plan, const std::string& name) {
-  std::vector<uint8_t> b = {'O', 'R', 'Q', 1, 1, static_cast<uint8_t>(plan.new_template ? 1 : 0)};
-  b.insert(b.end(), TERMINAL_COLOURS.begin(), TERMINAL_COLOURS.end());
-  std::vector<uint8_t> dir(SETTINGS_DIRECTORY_FIELD, 0);
-  std::copy(plan.directory.begin(), plan.directory.end(), dir.begin());
-  b.insert(b.end(), dir.begin(), dir.end());
-  formats::put_u16(b, 0);
-  formats::put_u32(b, plan.offset);
-  formats::put_u16(b, static_cast<uint16_t>(name.size()));
-  b.insert(b.end(), name.begin(), name.end());
-  b.push_back(0);
-  return b;
-}
 
 std::string create_template_file(platform::Env& env, const std::string& path) {
   std::unique_ptr<platform::File> file;
@@ -55,7 +40,7 @@ std::string prepare_launch(platform::Env& env, const std::string& name, const st
   if (name.empty() || name.size() > MAX_SETTINGS_NAME || name.find('\0') != std::string::npos) {
     return "the template name must have 1 to 28 characters";
   }
-  plan->directory = directory_prefix(directory);
+  plan->directory = with_trailing_separator(directory);
   if (plan->directory.size() >= SETTINGS_DIRECTORY_FIELD)
     return "the directory name is too long (at most 69 characters)";
   const std::string path = plan->directory + TEMPLATE_FILE_NAME;
@@ -72,15 +57,18 @@ std::string prepare_launch(platform::Env& env, const std::string& name, const st
   const formats::ObjectIoResult r = formats::read_object_directory(*file, &entries);
   file->close();
   if (!r.ok()) return path + " is not a usable template file" + (r.detail.empty() ? "" : ": " + r.detail);
-  plan->new_template = true;
-  plan->offset = 0;
+  DesignerSettings& s = plan->settings;
+  s = DesignerSettings{};
+  s.new_template_flag = 1;
+  s.colours = TERMINAL_COLOURS;
+  s.get_directory = plan->directory;
+  s.name = name;
   for (const formats::ObjectEntry& e : entries) {
     if (e.name != name) continue;
-    plan->new_template = false;
-    plan->offset = static_cast<uint32_t>(e.offset);
+    s.new_template_flag = 0;
+    s.template_offset = static_cast<uint32_t>(e.offset);
     break;
   }
-  plan->settings = settings_file(*plan, name);
   return {};
 }
 

@@ -1,13 +1,12 @@
 // The launcher's preparation, in place of the host program that normally
 // starts the designer: ORQ.GET is created with its five-byte header when it
-// is missing, the template is looked up in it by name, and the contents of
-// ORQ.GDD are built with colours that look right on a terminal.
+// is missing, the template is looked up in it by name, and the settings
+// for ORQ.GDD are filled in with colours that look right on a terminal.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "gdn/designer/designer_settings.h"
 #include "gdn/screen/colour_table.h"
 #include "platform/env.h"
 
@@ -18,14 +17,14 @@ namespace orq::gdn {
 extern const ColourBlock TERMINAL_COLOURS;
 
 struct LaunchPlan {
-  std::string directory;  // of ORQ.GET, empty or ending with "/"
-  bool new_template = true;
-  uint32_t offset = 0;            // of the template's object when it is not new
-  std::vector<uint8_t> settings;  // the bytes of ORQ.GDD
+  std::string directory;      // of ORQ.GET, empty or ending with "/"
+  DesignerSettings settings;  // what ORQ.GDD is to hold
 };
 
-// The directory as the designer wants it: empty, or ending with a separator.
-std::string directory_prefix(const std::string& directory);
+// The directory with "/" appended unless it already ends with "/" or "\";
+// an empty one (the current directory) stays empty. That is the form the
+// designer puts in front of its file names.
+std::string with_trailing_separator(const std::string& directory);
 
 // Checks the name (1 to 28 characters) and the directory (at most 69
 // characters as a prefix), creates directory + "ORQ.GET" when it does not

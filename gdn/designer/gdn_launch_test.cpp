@@ -15,7 +15,7 @@ namespace {
 
 // Writes the plan's ORQ.GDD and reads it back as the designer would.
 DesignerSettings read_back(const testing::ScratchDir& dir, const LaunchPlan& plan) {
-  dir.write_file("ORQ.GDD", plan.settings);
+  dir.write_file("ORQ.GDD", encode_designer_settings(plan.settings));
   DesignerSettings s;
   EXPECT_EQ(read_designer_settings(platform::default_env(), dir.path() + "/", &s), 0);
   return s;
@@ -70,8 +70,8 @@ TEST(GdnLaunchTest, RefusesWhatTheDesignerCouldNotUse) {
   LaunchPlan plan;
   EXPECT_NE(prepare_launch(platform::default_env(), "FORM", dir.path(), &plan), "");
   EXPECT_EQ(dir.read_text("ORQ.GET"), "NOT AN OBJECT FILE");
-  EXPECT_EQ(directory_prefix(""), "");
-  EXPECT_EQ(directory_prefix("a\\"), "a\\");
+  EXPECT_EQ(with_trailing_separator(""), "");
+  EXPECT_EQ(with_trailing_separator("a\\"), "a\\");
 }
 
 }  // namespace

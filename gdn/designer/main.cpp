@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "gdn/designer/designer_errors.h"
-#include "gdn/designer/gdn_program.h"
+#include "gdn/designer/gdn_main.h"
 #include "gdn/screen/memory.h"
+#include "gdn/terminal/terminal_backend.h"
 #include "platform/env.h"
 #include "platform/process.h"
-#include "platform/terminal/terminal_backend.h"
 
 int main(int argc, char** argv) {
   orq::platform::ignore_file_size_signal();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  std::unique_ptr<orq::platform::TerminalBackend> backend;
-  const orq::platform::Status status = orq::platform::TerminalBackend::open(&backend);
+  orq::platform::Env& env = orq::platform::default_env();
+  std::unique_ptr<orq::gdn::TerminalBackend> backend;
+  const orq::platform::Status status = orq::gdn::TerminalBackend::open(env, &backend);
   if (!status.ok()) {
     // Without a terminal there is no box to show; the host program still
     // learns from the status whether it started the designer wrongly.
@@ -28,6 +29,6 @@ int main(int argc, char** argv) {
   }
   orq::gdn::Screen screen(*backend, std::cout);
   orq::gdn::guard_allocations(screen);
-  const int result = orq::gdn::gdn_main(orq::platform::default_env(), screen, args);
+  const int result = orq::gdn::gdn_main(env, screen, args);
   screen.end_program(result);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/byte_order.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/template_items.h"
 
@@ -31,11 +32,8 @@ class ByteReader {
     return true;
   }
   bool word(uint16_t* out) {
-    uint8_t lo = 0;
-    uint8_t hi = 0;
-    if (!byte(&lo) || !byte(&hi)) return false;
-    *out = static_cast<uint16_t>(lo | (hi << 8));
-    return true;
+    std::array<uint8_t, 2> b{};
+    return byte(&b[0]) && byte(&b[1]) && formats::get_u16(b, 0, out);
   }
 
  private:

@@ -3,21 +3,20 @@
 // saved file loads back with the same fields in the same order.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "formats/byte_order.h"
+#include "formats/object_file.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/memory_env.h"
 #include "gdn/designer/template_load.h"
 #include "gdn/designer/template_save.h"
+#include "testing/fuzz_input.h"
 
 using namespace orq::gdn;
+using orq::testing::fuzz_require;
 
 namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
 
 std::vector<const FieldRecord*> fields_in_use(const Template& t) {
   std::vector<const FieldRecord*> out;
@@ -38,35 +37,37 @@ bool same_field(const FieldRecord& a, const FieldRecord& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 100000) return 0;
+  orq::testing::FuzzInput input(data, size);
+  if (input.empty() || !input.fits(100000)) return 0;
+  const uint8_t offset = input.take_byte();
   MemoryEnv env;
-  env.files["ORQ.GET"].assign(data + 1, data + size);
+  env.files["ORQ.GET"] = input.vector();
   DesignerSettings settings;
   settings.new_template_flag = 0;
-  settings.template_offset = data[0] % 32;
+  settings.template_offset = offset % 32;
   Template t;
   const int e = load_template(env, settings, &t);
-  require(e == 0 || e == ERROR_LOAD_READ || e == ERROR_LOAD_CODE || e == ERROR_CELL_WRITE);
+  fuzz_require(e == 0 || e == ERROR_LOAD_READ || e == ERROR_LOAD_CODE || e == ERROR_CELL_WRITE);
   if (e != 0) return 0;
   for (const FieldRecord* r : fields_in_use(t)) {
-    require(r->name.has_value());
-    require(static_cast<int>(r->type) < FIELD_TYPE_COUNT && static_cast<int>(r->alignment) < ALIGNMENT_COUNT &&
-            static_cast<int>(r->keywording) < KEYWORDING_COUNT);
+    fuzz_require(r->name.has_value());
+    fuzz_require(static_cast<int>(r->type) < FIELD_TYPE_COUNT && static_cast<int>(r->alignment) < ALIGNMENT_COUNT &&
+                 static_cast<int>(r->keywording) < KEYWORDING_COUNT);
   }
 
   const int saved = save_template(env, "", t, false);
   if (saved != 0) return 0;  // the file around the template may be damaged
-  require(env.files.count("ORQ.GE$") == 0);
+  fuzz_require(env.files.count("ORQ.GE$") == 0);
   // Find the saved object again and load it back.
   const std::vector<uint8_t>& out = env.files["ORQ.GET"];
-  size_t at = 5;
-  while (at + 2 <= out.size()) {
-    const size_t n = out[at] | (out[at + 1] << 8);
-    if (at + 2 + n + 2 > out.size()) break;
+  size_t at = orq::formats::OBJECT_HEADER_SIZE;
+  uint16_t n = 0;
+  uint16_t m = 0;
+  while (orq::formats::get_u16(out, at, &n) && orq::formats::get_u16(out, at + 2 + n, &m)) {
     // The save's comparison: the name field up to its first zero byte.
     const std::string field(reinterpret_cast<const char*>(&out[at + 2]), n);
     if (field.substr(0, field.find('\0')) == t.name) break;
-    at += 2 + n + 2 + (out[at + 2 + n] | (out[at + 3 + n] << 8));
+    at += 2 + n + 2 + m;
   }
   Template back;
   settings.template_offset = static_cast<uint32_t>(at);
@@ -74,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<const FieldRecord*> before = fields_in_use(t);
   const std::vector<const FieldRecord*> after = fields_in_use(back);
   if (!t.name.empty() && t.name.find('\0') == std::string::npos && back.name == t.name) {
-    require(before.size() == after.size());
+    fuzz_require(before.size() == after.size());
     for (size_t i = 0; i < before.size(); ++i) {
-      if (!before[i]->name->empty()) require(same_field(*before[i], *after[i]));
+      if (!before[i]->name->empty()) fuzz_require(same_field(*before[i], *after[i]));
     }
   }
   return 0;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "gdn/designer/template_items.h"
 #include "gdn/screen/screen.h"
 
 namespace orq::gdn {
@@ -82,7 +83,7 @@ struct Template {
   std::string name;  // the name under which the template is stored
   FieldTable fields;
   CellMap cells;
-  std::array<uint8_t, 4> extent{127, 127, 255, 255};  // as read, not used
+  std::array<uint8_t, 4> extent = EXTENT_NONE;  // as read, not used
 };
 
 inline bool is_field_kind(uint8_t kind) { return kind < MAX_FIELDS; }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "formats/byte_order.h"
+#include "formats/object_file.h"
 #include "formats/object_io.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/template_items.h"
@@ -17,7 +19,6 @@ namespace orq::gdn {
 namespace {
 
 constexpr size_t COPY_CHUNK = 128;
-constexpr uint16_t MAX_NAME_WORD = 29;  // name-length words the scan accepts
 
 // Every byte that reaches ORQ.GE$ goes through here: 0, FULL_DISK_STATUS for
 // a short count, or `error` for any other failure.
@@ -28,8 +29,16 @@ int write_exact(platform::File& out, const uint8_t* bytes, size_t n, int error) 
 }
 
 int write_word(platform::File& out, uint16_t value, int error) {
-  const uint8_t bytes[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
-  return write_exact(out, bytes, 2, error);
+  std::array<uint8_t, 2> bytes{};
+  formats::store_u16(bytes.data(), value);
+  return write_exact(out, bytes.data(), bytes.size(), error);
+}
+
+// The number in a word that was read whole.
+uint16_t word_value(const std::array<uint8_t, 2>& word) {
+  uint16_t value = 0;
+  formats::get_u16(word, 0, &value);
+  return value;
 }
 
 bool writable_tag(uint8_t tag) { return tag != ITEM_SPARE && (tag <= ITEM_EXTENT || tag >= ITEM_FINISH); }
@@ -62,7 +71,7 @@ class Saver {
   // The header and the objects in front of the template; *found tells
   // whether the scan stopped at the template's own name.
   int copy_front(bool* found) {
-    std::array<uint8_t, 5> header{};
+    std::array<uint8_t, formats::OBJECT_HEADER_SIZE> header{};
     size_t got = 0;
     if (!platform::read_exactly(in_, header.data(), header.size(), &got).ok() || got != header.size()) {
       return ERROR_SHORT_FILE;
@@ -73,7 +82,7 @@ class Saver {
       if (!platform::read_exactly(in_, word.data(), 2, &got).ok()) return ERROR_COPY_READ_HEAD;
       if (got == 0) break;
       if (got != 2) return ERROR_COPY_READ_HEAD;
-      const uint16_t n = static_cast<uint16_t>(word[0] | (word[1] << 8));
+      const uint16_t n = word_value(word);
       if (n > MAX_NAME_WORD) return ERROR_NAME_LENGTH;
       std::vector<uint8_t> name(n);
       if (!platform::read_exactly(in_, name.data(), n, &got).ok() || got != n) return ERROR_COPY_READ_HEAD;
@@ -85,7 +94,7 @@ class Saver {
       if (const int e = write_exact(out_, name.data(), n, ERROR_COPY_WRITE)) return e;
       if (!platform::read_exactly(in_, word.data(), 2, &got).ok() || got != 2) return ERROR_COPY_READ_HEAD;
       if (const int e = write_exact(out_, word.data(), 2, ERROR_COPY_WRITE)) return e;
-      if (const int e = copy_body(static_cast<uint16_t>(word[0] | (word[1] << 8)))) return e;
+      if (const int e = copy_body(word_value(word))) return e;
     }
     *found = false;
     return 0;
@@ -99,7 +108,7 @@ class Saver {
     if (!platform::read_exactly(in_, word.data(), 2, &got).ok()) return ERROR_COPY_READ_BODY;
     if (got == 0) return 0;
     if (got != 2) return ERROR_COPY_READ_BODY;
-    size_t skip = static_cast<uint16_t>(word[0] | (word[1] << 8));
+    size_t skip = word_value(word);
     std::array<uint8_t, COPY_CHUNK> buffer{};
     while (skip > 0) {
       const size_t chunk = std::min(skip, COPY_CHUNK);
@@ -170,7 +179,7 @@ class Saver {
   }
 
   int text_item(uint8_t tag, const std::optional<std::string>& text, unsigned* size) {
-    const std::string value = text ? text->substr(0, 255) : std::string();
+    const std::string value = text ? text->substr(0, MAX_ITEM_VALUE) : std::string();
     return write_item(out_, tag, static_cast<uint8_t>(value.size()), reinterpret_cast<const uint8_t*>(value.data()),
                       size);
   }

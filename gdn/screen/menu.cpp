@@ -54,6 +54,132 @@ int step_line(const PopupWindow& w, const MenuBounds& b, int from, int step) {
   return from;
 }
 
+// What a menu run keeps from key to key.
+struct MenuRun {
+  Screen& screen;
+  PopupWindow& w;
+  MenuBounds bounds;
+  int highlight = 0;  // the line shown selected
+  uint8_t normal = 0;
+  uint8_t selected = 0;
+  uint8_t hot = 0;
+  int result = 0;  // 1 once Esc was pressed
+  bool done = false;
+};
+
+// What a menu run changes on the screen around it and gives back at its end.
+struct ScreenState {
+  CursorState cursor;
+  bool clock_suppressed = false;
+};
+
+ScreenState hide_cursor_and_clock(Screen& screen) {
+  ScreenState saved;
+  cursor_save(screen, &saved.cursor);
+  cursor_set_kind(screen, 0);
+  saved.clock_suppressed = screen.clock_suppressed;
+  screen.clock_suppressed = true;
+  return saved;
+}
+
+void restore_cursor_and_clock(Screen& screen, const ScreenState& saved) {
+  screen.clock_suppressed = saved.clock_suppressed;
+  cursor_restore(screen, &saved.cursor);
+}
+
+// Shows the window with its first enabled line to be highlighted, and
+// empties the keyboard.
+MenuRun open_menu(Screen& screen, PopupWindow& w) {
+  MenuRun run{screen, w, {}};
+  w.current_line = 0;
+  run.bounds = menu_bounds(w);
+  run.highlight = run.bounds.first;
+  pop_up(screen, w);
+  if (!w.help_on) blank_help_rows(screen);
+  kbd_flush(screen);
+  run.normal = attribute_of(w.attr_normal);
+  run.selected = attribute_of(w.attr_selected);
+  run.hot = attribute_of(w.attr_hot);
+  return run;
+}
+
+void highlight_line(MenuRun& run, int line) {
+  draw_line(run.screen, run.w, line, run.bounds.mask, run.selected);
+  show_help_if_on(run.screen, run.w, line);
+}
+
+void unhighlight_line(MenuRun& run) {
+  draw_line(run.screen, run.w, run.highlight, run.bounds.mask, run.normal);
+  if (!run.w.hot_letters.empty() && valid_line(run.w, run.highlight)) {
+    draw_own_hot_letter(run.screen, run.w, run.highlight, line_row(run.w, run.highlight), run.hot);
+  }
+}
+
+// Runs the line's action; the highlight follows wherever the action left
+// the current line.
+void select_line(MenuRun& run, int line) {
+  run.done = menu_select(run.screen, run.w, line, line_row(run.w, line), run.bounds.mask);
+  run.highlight = run.w.current_line;
+}
+
+// Home, End, Up and Down move the highlight over the enabled lines.
+void move_highlight(MenuRun& run, uint8_t scan) {
+  if (run.bounds.mask == 0) return;
+  if (scan == SCAN_HOME) run.highlight = run.bounds.first;
+  if (scan == SCAN_END) run.highlight = run.bounds.last;
+  if (scan == SCAN_UP) run.highlight = step_line(run.w, run.bounds, run.highlight, -1);
+  if (scan == SCAN_DOWN) run.highlight = step_line(run.w, run.bounds, run.highlight, +1);
+}
+
+// The line whose hot letter the typed character is (a-z count as A-Z), or
+// -1 for none.
+int hot_letter_line(const PopupWindow& w, uint8_t ascii) {
+  if (ascii == 0) return -1;
+  const char letter = static_cast<char>(ascii >= 'a' && ascii <= 'z' ? ascii - 'a' + 'A' : ascii);
+  const size_t at = w.hot_letters.find(letter);
+  if (at == std::string::npos || !valid_line(w, static_cast<int>(at))) return -1;
+  return static_cast<int>(at);
+}
+
+// A hot letter selects its line at once; a character that is no line's hot
+// letter is a bad key, the letter of a disabled line is refused.
+void take_letter(MenuRun& run, uint8_t ascii) {
+  const int line = hot_letter_line(run.w, ascii);
+  if (line < 0) {
+    beep_badkey(run.screen);
+    return;
+  }
+  if (!line_enabled(run.bounds.mask, line)) {
+    beep_refuse(run.screen);
+    return;
+  }
+  run.highlight = line;
+  highlight_line(run, line);
+  select_line(run, line);
+}
+
+void take_key(MenuRun& run, uint8_t scan, uint8_t ascii, bool esc_closes) {
+  if (scan != SCAN_ENTER && run.bounds.mask != 0) unhighlight_line(run);
+  switch (scan) {
+    case SCAN_ESC:
+      run.result = 1;
+      if (esc_closes) run.done = true;
+      return;
+    case SCAN_ENTER:
+      if (run.bounds.mask != 0 && valid_line(run.w, run.highlight)) select_line(run, run.highlight);
+      return;
+    case SCAN_HOME:
+    case SCAN_END:
+    case SCAN_UP:
+    case SCAN_DOWN:
+      move_highlight(run, scan);
+      return;
+    default:
+      take_letter(run, ascii);
+      return;
+  }
+}
+
 }  // namespace
 
 MenuBounds menu_bounds(const PopupWindow& w) {
@@ -113,86 +239,19 @@ bool menu_select(Screen& screen, PopupWindow& w, int line, int row, uint16_t mas
 }
 
 int menu_run(Screen& screen, PopupWindow& w, bool esc_closes) {
-  CursorState cursor;
-  cursor_save(screen, &cursor);
-  cursor_set_kind(screen, 0);
-  const bool clock_was_suppressed = screen.clock_suppressed;
-  screen.clock_suppressed = true;
-
-  w.current_line = 0;
-  MenuBounds b = menu_bounds(w);
-  int highlight = b.first;
-  pop_up(screen, w);
-  if (!w.help_on) blank_help_rows(screen);
-  kbd_flush(screen);
-
-  const uint8_t normal = attribute_of(w.attr_normal);
-  const uint8_t selected = attribute_of(w.attr_selected);
-  const uint8_t hot = attribute_of(w.attr_hot);
-  int result = 0;
-  bool done = false;
-  while (!done) {
-    b = menu_bounds(w);
-    draw_line(screen, w, highlight, b.mask, selected);
-    show_help_if_on(screen, w, highlight);
+  const ScreenState saved = hide_cursor_and_clock(screen);
+  MenuRun run = open_menu(screen, w);
+  while (!run.done) {
+    run.bounds = menu_bounds(w);
+    highlight_line(run, run.highlight);
     uint8_t ascii = 0;
     const uint16_t key = key_wait(screen, &ascii);
-    const uint8_t scan = scan_code(key);
-    if (scan != SCAN_ENTER && b.mask != 0) {
-      draw_line(screen, w, highlight, b.mask, normal);
-      if (!w.hot_letters.empty() && valid_line(w, highlight)) {
-        draw_own_hot_letter(screen, w, highlight, line_row(w, highlight), hot);
-      }
-    }
-    switch (scan) {
-      case SCAN_ESC:
-        result = 1;
-        if (esc_closes) done = true;
-        break;
-      case SCAN_ENTER:
-        if (b.mask != 0 && valid_line(w, highlight)) {
-          done = menu_select(screen, w, highlight, line_row(w, highlight), b.mask);
-          highlight = w.current_line;
-        }
-        break;
-      case SCAN_HOME:
-        if (b.mask != 0) highlight = b.first;
-        break;
-      case SCAN_END:
-        if (b.mask != 0) highlight = b.last;
-        break;
-      case SCAN_UP:
-        if (b.mask != 0) highlight = step_line(w, b, highlight, -1);
-        break;
-      case SCAN_DOWN:
-        if (b.mask != 0) highlight = step_line(w, b, highlight, +1);
-        break;
-      default: {
-        const char letter = static_cast<char>(ascii >= 'a' && ascii <= 'z' ? ascii - 'a' + 'A' : ascii);
-        const size_t at = ascii == 0 ? std::string::npos : w.hot_letters.find(letter);
-        if (at == std::string::npos || !valid_line(w, static_cast<int>(at))) {
-          beep_badkey(screen);
-          break;
-        }
-        const int line = static_cast<int>(at);
-        if (!line_enabled(b.mask, line)) {
-          beep_refuse(screen);
-          break;
-        }
-        highlight = line;
-        draw_line(screen, w, line, b.mask, selected);
-        show_help_if_on(screen, w, line);
-        done = menu_select(screen, w, line, line_row(w, line), b.mask);
-        highlight = w.current_line;
-        break;
-      }
-    }
+    take_key(run, scan_code(key), ascii, esc_closes);
   }
-  w.current_line = highlight;
+  w.current_line = run.highlight;
   pop_down(screen, w, true);
-  screen.clock_suppressed = clock_was_suppressed;
-  cursor_restore(screen, &cursor);
-  return result;
+  restore_cursor_and_clock(screen, saved);
+  return run.result;
 }
 
 }  // namespace orq::gdn

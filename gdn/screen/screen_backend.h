@@ -1,6 +1,6 @@
 // ScreenBackend: what the screen toolkit needs from the device that shows
 // the emulated 80 x 25 text screen and reads the keyboard. The terminal back
-// end (platform/terminal) is the real one; TestBackend (test_backend.h)
+// end (gdn/terminal) is the real one; TestBackend (testing/test_backend.h)
 // scripts keys and records what was shown, for tests without a terminal.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include "gdn/screen/colour_table.h"
 #include "gdn/screen/key_codes.h"
 #include "gdn/screen/screen.h"
-#include "gdn/screen/test_backend.h"
+#include "gdn/screen/testing/test_backend.h"
 
 namespace orq::gdn {
 

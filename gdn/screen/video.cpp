@@ -77,11 +77,6 @@ void set_cursor_position(Screen& screen, int row, int col) {
   screen.set_cursor(row & 0xFF, col & 0xFF);
 }
 
-void read_cursor_position(const Screen& screen, int* row, int* col) {
-  *row = screen.cursor_row();
-  *col = screen.cursor_col();
-}
-
 void put_char_run(Screen& screen, int count, uint8_t ch, uint8_t attr) {
   if (count <= 0) return;
   const int row = screen.cursor_row();

@@ -22,7 +22,6 @@ void cursor_save(Screen& screen, CursorState* state);
 void cursor_restore(Screen& screen, const CursorState* state);
 
 void set_cursor_position(Screen& screen, int row, int col);
-void read_cursor_position(const Screen& screen, int* row, int* col);
 
 // `count` copies of the character with the attribute from the cursor on (in
 // screen memory order), then the cursor moves to column (col + count) mod 80

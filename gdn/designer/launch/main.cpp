@@ -10,7 +10,7 @@
 
 #include "gdn/designer/designer_settings.h"
 #include "gdn/designer/gdn_launch.h"
-#include "gdn/designer/gdn_program.h"
+#include "gdn/designer/gdn_main.h"
 #include "platform/process.h"
 #include "platform/env.h"
 
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   const std::string settings_path = *scratch + "/" + orq::gdn::SETTINGS_FILE_NAME;
   std::unique_ptr<orq::platform::File> file;
   orq::platform::Status s = env.open(settings_path, orq::platform::OpenMode::create_exclusive, &file);
-  bool written = s.ok() && orq::platform::write_exactly(*file, plan.settings.data(), plan.settings.size()).ok();
+  const std::vector<uint8_t> settings = orq::gdn::encode_designer_settings(plan.settings);
+  bool written = s.ok() && orq::platform::write_exactly(*file, settings.data(), settings.size()).ok();
   if (file) written = file->close().ok() && written;
   int status = 2;
   if (!written) {

@@ -18,29 +18,31 @@
 #include <vector>
 
 #include "gdn/screen/screen_backend.h"
+#include "platform/env.h"
 #include "platform/status.h"
 
-namespace orq::platform {
+namespace orq::gdn {
 
-class TerminalBackend : public gdn::ScreenBackend {
+class TerminalBackend : public ScreenBackend {
  public:
   // Takes over the terminal on standard input and output; fails (ENOTTY)
-  // when they are no terminal or the terminal type is unusable.
-  static Status open(std::unique_ptr<TerminalBackend>* out);
+  // when they are no terminal or the terminal type is unusable. The clock
+  // comes from `env`, which must outlive the back end.
+  static platform::Status open(platform::Env& env, std::unique_ptr<TerminalBackend>* out);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   int video_mode() override;
-  void present(std::span<const gdn::Cell> cells, const gdn::CursorView& cursor) override;
-  gdn::KeyEvent next_key(int timeout_ms) override;
+  void present(std::span<const Cell> cells, const CursorView& cursor) override;
+  KeyEvent next_key(int timeout_ms) override;
   void bell() override;
   int64_t monotonic_ns() override;
-  LocalTime local_now() override;
+  platform::LocalTime local_now() override;
   void shutdown() override;
 
  private:
-  TerminalBackend() = default;
+  explicit TerminalBackend(platform::Env& env);
   bool too_small() const;
   void draw();
   void draw_size_message();
@@ -50,12 +52,13 @@ class TerminalBackend : public gdn::ScreenBackend {
   bool read_escape(uint16_t* word);
   bool decode_function_key(int code, int extra_modifiers, uint16_t* word);
 
+  platform::Env& env_;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool active_ = false;
   bool colour_ = false;
-  std::vector<gdn::Cell> cells_;
-  gdn::CursorView cursor_;
+  std::vector<Cell> cells_;
+  CursorView cursor_;
 };
 
-}  // namespace orq::platform
+}  // namespace orq::gdn

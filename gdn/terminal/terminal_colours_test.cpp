@@ -1,11 +1,11 @@
 // Tests of the PC attribute to terminal colour mapping.
-#include "platform/terminal/terminal_colours.h"
+#include "gdn/terminal/terminal_colours.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace orq::platform {
+namespace orq::gdn {
 namespace {
 
 TEST(TerminalColours, PcColoursToCursesColours) {
@@ -90,4 +90,4 @@ TEST(TerminalColours, FittedPairsStayInsideWhatTheTerminalOffers) {
 }
 
 }  // namespace
-}  // namespace orq::platform
+}  // namespace orq::gdn

@@ -1,5 +1,5 @@
 // Tests of the CRC-16 used for the change fingerprints.
-#include "gdn/screen/crc16.h"
+#include "gdn/designer/crc16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Terminal input to BIOS key words: tables of the US keyboard's scan codes
 // and of the words that the BIOS gives for modified keys.
-#include "gdn/screen/key_decode.h"
+#include "gdn/terminal/key_decode.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "gdn/screen/cp437.h"
+#include "gdn/terminal/cp437.h"
 
 namespace orq::gdn {
 namespace {

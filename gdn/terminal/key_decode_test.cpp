@@ -1,5 +1,5 @@
 // Tests of the terminal-input-to-key-word decoder.
-#include "gdn/screen/key_decode.h"
+#include "gdn/terminal/key_decode.h"
 
 #include <gtest/gtest.h>
 

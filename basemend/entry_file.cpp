@@ -1,6 +1,6 @@
 // Entry files (text index, keyword list index): reading and writing entries
 // by number, with the hole behind the old end zero-filled.
-#include "basemend/text_index.h"
+#include "basemend/entry_file.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The lister's run, step by step, and its one place for failure reports.
-#include "termlist/termlist.h"
+#include "termlist/termlist_main.h"
 
 #include <memory>
 #include <optional>
@@ -46,7 +46,7 @@ bool file_exists(platform::Env& env, const std::string& name) {
 
 }  // namespace
 
-int termlist_run(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
+int termlist_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
                  BlockAllocator& allocator) {
   Console console(out);
   std::unique_ptr<platform::File> tty;
@@ -88,7 +88,7 @@ int termlist_run(platform::Env& env, const std::vector<std::string>& args, std::
 }
 
 int termlist_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out) {
-  return termlist_run(env, args, out, default_allocator());
+  return termlist_main(env, args, out, default_allocator());
 }
 
 }  // namespace orq::termlist

@@ -20,7 +20,8 @@
 #include "gdn/screen/popup_window.h"
 #include "gdn/screen/speaker.h"
 #include "gdn/screen/video.h"
-#include "platform/terminal/terminal_backend.h"
+#include "gdn/terminal/terminal_backend.h"
+#include "platform/env.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ void show_key(Screen& screen, uint16_t key, int count) {
 }  // namespace
 
 int main() {
-  std::unique_ptr<orq::platform::TerminalBackend> backend;
-  const orq::platform::Status status = orq::platform::TerminalBackend::open(&backend);
+  std::unique_ptr<TerminalBackend> backend;
+  const orq::platform::Status status = TerminalBackend::open(orq::platform::default_env(), &backend);
   if (!status.ok()) {
     std::cerr << "gdn_screen_demo: no usable terminal: " << status.text() << "\n";
     return 2;

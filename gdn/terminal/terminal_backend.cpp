@@ -1,5 +1,5 @@
 // The ncursesw terminal back end.
-#include "platform/terminal/terminal_backend.h"
+#include "gdn/terminal/terminal_backend.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -11,17 +11,16 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
-#include "gdn/screen/cp437.h"
 #include "gdn/screen/key_codes.h"
-#include "gdn/screen/key_decode.h"
 #include "gdn/screen/screen.h"
-#include "platform/terminal/terminal_colours.h"
-#include "platform/terminal/terminal_restore.h"
+#include "gdn/terminal/cp437.h"
+#include "gdn/terminal/key_decode.h"
+#include "gdn/terminal/terminal_colours.h"
+#include "gdn/terminal/terminal_restore.h"
 
-namespace orq::platform {
+namespace orq::gdn {
 
 struct TerminalBackend::Impl {
   SCREEN* screen = nullptr;
@@ -113,10 +112,11 @@ int cursor_visibility(uint16_t shape) {
 
 }  // namespace
 
-Status TerminalBackend::open(std::unique_ptr<TerminalBackend>* out) {
+platform::Status TerminalBackend::open(platform::Env& env, std::unique_ptr<TerminalBackend>* out) {
+  using platform::Status;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return Status::of(ENOTTY);
   choose_locale();
-  std::unique_ptr<TerminalBackend> t(new TerminalBackend());
+  std::unique_ptr<TerminalBackend> t(new TerminalBackend(env));
   t->impl_ = std::make_unique<Impl>();
   tcgetattr(STDIN_FILENO, &t->impl_->saved_modes);
   t->impl_->screen = newterm(nullptr, stdout, stdin);
@@ -142,10 +142,12 @@ Status TerminalBackend::open(std::unique_ptr<TerminalBackend>* out) {
     registered = true;
   }
   active_backend = t.get();
-  t->cells_.assign(static_cast<size_t>(gdn::SCREEN_CELLS), gdn::Cell{});
+  t->cells_.assign(static_cast<size_t>(SCREEN_CELLS), Cell{});
   *out = std::move(t);
   return Status::success();
 }
+
+TerminalBackend::TerminalBackend(platform::Env& env) : env_(env) {}
 
 TerminalBackend::~TerminalBackend() {
   shutdown();
@@ -164,9 +166,9 @@ void TerminalBackend::shutdown() {
 
 int TerminalBackend::video_mode() { return colour_ ? 3 : 7; }
 
-bool TerminalBackend::too_small() const { return LINES < gdn::SCREEN_ROWS || COLS < gdn::SCREEN_COLS; }
+bool TerminalBackend::too_small() const { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
 
-void TerminalBackend::present(std::span<const gdn::Cell> cells, const gdn::CursorView& cursor) {
+void TerminalBackend::present(std::span<const Cell> cells, const CursorView& cursor) {
   cells_.assign(cells.begin(), cells.end());
   cursor_ = cursor;
   if (active_) draw();
@@ -186,18 +188,18 @@ void TerminalBackend::draw() {
     draw_size_message();
     return;
   }
-  const size_t count = std::min(cells_.size(), static_cast<size_t>(gdn::SCREEN_CELLS));
+  const size_t count = std::min(cells_.size(), static_cast<size_t>(SCREEN_CELLS));
   for (size_t i = 0; i < count; ++i) {
-    const gdn::Cell c = cells_[i];
+    const Cell c = cells_[i];
     const TerminalStyle s = style_for_attribute(c.attr, impl_->depth);
-    wchar_t glyph[2] = {static_cast<wchar_t>(gdn::cp437_to_unicode(c.ch)), L'\0'};
+    wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(c.ch)), L'\0'};
     cchar_t cc;
     setcchar(&cc, glyph, video_attributes(s), static_cast<short>(drawn_pair(s, impl_->depth)), nullptr);
-    mvadd_wch(static_cast<int>(i) / gdn::SCREEN_COLS, static_cast<int>(i) % gdn::SCREEN_COLS, &cc);
+    mvadd_wch(static_cast<int>(i) / SCREEN_COLS, static_cast<int>(i) % SCREEN_COLS, &cc);
   }
   const int visibility = cursor_visibility(cursor_.shape);
-  const int row = std::clamp(cursor_.row, 0, gdn::SCREEN_ROWS - 1);
-  const int col = std::clamp(cursor_.col, 0, gdn::SCREEN_COLS - 1);
+  const int row = std::clamp(cursor_.row, 0, SCREEN_ROWS - 1);
+  const int col = std::clamp(cursor_.col, 0, SCREEN_COLS - 1);
   move(row, col);
   curs_set(visibility);
   refresh();
@@ -216,7 +218,6 @@ bool TerminalBackend::input_gone() const {
 }
 
 bool TerminalBackend::decode_function_key(int code, int extra, uint16_t* word) {
-  using gdn::NamedKey;
   struct Entry {
     int code;
     NamedKey key;
@@ -231,28 +232,28 @@ bool TerminalBackend::decode_function_key(int code, int extra, uint16_t* word) {
       {KEY_BTAB, NamedKey::back_tab, 0},  {KEY_BACKSPACE, NamedKey::backspace, 0},
       {KEY_ENTER, NamedKey::enter, 0},    {KEY_A1, NamedKey::home, 0},
       {KEY_A3, NamedKey::page_up, 0},     {KEY_C1, NamedKey::end, 0},
-      {KEY_C3, NamedKey::page_down, 0},   {KEY_SR, NamedKey::up, gdn::MOD_SHIFT},
-      {KEY_SF, NamedKey::down, gdn::MOD_SHIFT}, {KEY_SLEFT, NamedKey::left, gdn::MOD_SHIFT},
-      {KEY_SRIGHT, NamedKey::right, gdn::MOD_SHIFT}, {KEY_SHOME, NamedKey::home, gdn::MOD_SHIFT},
-      {KEY_SEND, NamedKey::end, gdn::MOD_SHIFT}, {KEY_SPREVIOUS, NamedKey::page_up, gdn::MOD_SHIFT},
-      {KEY_SNEXT, NamedKey::page_down, gdn::MOD_SHIFT}, {KEY_SIC, NamedKey::insert, gdn::MOD_SHIFT},
-      {KEY_SDC, NamedKey::del, gdn::MOD_SHIFT},
+      {KEY_C3, NamedKey::page_down, 0},   {KEY_SR, NamedKey::up, MOD_SHIFT},
+      {KEY_SF, NamedKey::down, MOD_SHIFT}, {KEY_SLEFT, NamedKey::left, MOD_SHIFT},
+      {KEY_SRIGHT, NamedKey::right, MOD_SHIFT}, {KEY_SHOME, NamedKey::home, MOD_SHIFT},
+      {KEY_SEND, NamedKey::end, MOD_SHIFT}, {KEY_SPREVIOUS, NamedKey::page_up, MOD_SHIFT},
+      {KEY_SNEXT, NamedKey::page_down, MOD_SHIFT}, {KEY_SIC, NamedKey::insert, MOD_SHIFT},
+      {KEY_SDC, NamedKey::del, MOD_SHIFT},
   };
   std::optional<uint16_t> result;
   for (const Entry& e : table) {
-    if (e.code == code) result = gdn::key_for_named(e.key, e.modifiers | extra);
+    if (e.code == code) result = key_for_named(e.key, e.modifiers | extra);
   }
   if (!result && code >= KEY_F(1) && code <= KEY_F(60)) {
-    result = extra != 0 ? gdn::key_for_named(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) +
+    result = extra != 0 ? key_for_named(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) +
                                                                     (code - KEY_F(1)) % 12),
                                              extra)
-                        : gdn::key_for_function_number(code - KEY_F(0));
+                        : key_for_function_number(code - KEY_F(0));
   }
   if (!result) {
     const char* name = keyname(code);
     if (name != nullptr) {
-      const std::optional<gdn::ModifiedKey> k = gdn::named_key_from_terminfo_name(name);
-      if (k) result = gdn::key_for_named(k->key, k->modifiers | extra);
+      const std::optional<ModifiedKey> k = named_key_from_terminfo_name(name);
+      if (k) result = key_for_named(k->key, k->modifiers | extra);
     }
   }
   if (!result) return false;
@@ -265,34 +266,34 @@ bool TerminalBackend::read_escape(uint16_t* word) {
   wint_t ch = 0;
   int r = get_wch(&ch);
   if (r == ERR) {
-    *word = gdn::BIOS_KEY_ESC;
+    *word = BIOS_KEY_ESC;
     return true;
   }
-  if (r == KEY_CODE_YES) return decode_function_key(static_cast<int>(ch), gdn::MOD_ALT, word);
+  if (r == KEY_CODE_YES) return decode_function_key(static_cast<int>(ch), MOD_ALT, word);
   if (ch != '[' && ch != 'O') {
-    const std::optional<uint16_t> alt = gdn::key_for_modified_character(static_cast<char32_t>(ch), gdn::MOD_ALT);
+    const std::optional<uint16_t> alt = key_for_modified_character(static_cast<char32_t>(ch), MOD_ALT);
     if (alt) {
       *word = *alt;
       return true;
     }
     unget_wch(static_cast<wchar_t>(ch));
-    *word = gdn::BIOS_KEY_ESC;
+    *word = BIOS_KEY_ESC;
     return true;
   }
   std::string seq(1, static_cast<char>(ch));
-  while (gdn::scan_escape_sequence(seq) == gdn::EscapeScan::incomplete && seq.size() < gdn::MAX_ESCAPE_SEQUENCE) {
+  while (scan_escape_sequence(seq) == EscapeScan::incomplete && seq.size() < MAX_ESCAPE_SEQUENCE) {
     r = get_wch(&ch);
     if (r != OK || ch > 0x7E) return false;
     seq.push_back(static_cast<char>(ch));
   }
-  const std::optional<uint16_t> key = gdn::key_for_escape_sequence(seq);
+  const std::optional<uint16_t> key = key_for_escape_sequence(seq);
   if (!key) return false;
   *word = *key;
   return true;
 }
 
-gdn::KeyEvent TerminalBackend::next_key(int timeout_ms) {
-  if (!active_) return {gdn::KeyStatus::closed, 0};
+KeyEvent TerminalBackend::next_key(int timeout_ms) {
+  if (!active_) return {KeyStatus::closed, 0};
   const int64_t deadline = monotonic_ns() + static_cast<int64_t>(std::max(timeout_ms, 0)) * 1'000'000;
   for (;;) {
     const int64_t left_ms = std::max<int64_t>((deadline - monotonic_ns()) / 1'000'000, 0);
@@ -300,8 +301,8 @@ gdn::KeyEvent TerminalBackend::next_key(int timeout_ms) {
     wint_t ch = 0;
     const int r = get_wch(&ch);
     if (r == ERR) {
-      if (input_gone()) return {gdn::KeyStatus::closed, 0};
-      if (left_ms == 0 || monotonic_ns() >= deadline) return {gdn::KeyStatus::timeout, 0};
+      if (input_gone()) return {KeyStatus::closed, 0};
+      if (left_ms == 0 || monotonic_ns() >= deadline) return {KeyStatus::timeout, 0};
       continue;
     }
     uint16_t word = 0;
@@ -313,16 +314,16 @@ gdn::KeyEvent TerminalBackend::next_key(int timeout_ms) {
       }
       have = !too_small() && decode_function_key(static_cast<int>(ch), 0, &word);
     } else if (too_small()) {
-      if (ch == 'q' || ch == 'Q' || ch == 0x03) return {gdn::KeyStatus::closed, 0};
+      if (ch == 'q' || ch == 'Q' || ch == 0x03) return {KeyStatus::closed, 0};
     } else if (ch == 0x1B) {
       have = read_escape(&word);
     } else {
-      const std::optional<uint16_t> k = gdn::key_for_character(static_cast<char32_t>(ch));
+      const std::optional<uint16_t> k = key_for_character(static_cast<char32_t>(ch));
       have = k.has_value();
       if (k) word = *k;
     }
-    if (have) return {gdn::KeyStatus::key, word};
-    if (monotonic_ns() >= deadline && timeout_ms > 0) return {gdn::KeyStatus::timeout, 0};
+    if (have) return {KeyStatus::key, word};
+    if (monotonic_ns() >= deadline && timeout_ms > 0) return {KeyStatus::timeout, 0};
   }
 }
 
@@ -330,17 +331,8 @@ void TerminalBackend::bell() {
   if (active_) beep();
 }
 
-int64_t TerminalBackend::monotonic_ns() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
+int64_t TerminalBackend::monotonic_ns() { return env_.monotonic_ns(); }
 
-LocalTime TerminalBackend::local_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
+platform::LocalTime TerminalBackend::local_now() { return env_.local_now(); }
 
-}  // namespace orq::platform
+}  // namespace orq::gdn

@@ -1,5 +1,5 @@
 // The scripted back end for tests.
-#include "gdn/screen/test_backend.h"
+#include "gdn/screen/testing/test_backend.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 // PC attributes to terminal colours.
-#include "platform/terminal/terminal_colours.h"
+#include "gdn/terminal/terminal_colours.h"
 
-namespace orq::platform {
+namespace orq::gdn {
 
 int curses_colour(int pc_colour) {
   constexpr int MAP[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -52,4 +52,4 @@ TerminalStyle style_for_attribute(uint8_t attr, ColourDepth depth) {
   return s;
 }
 
-}  // namespace orq::platform
+}  // namespace orq::gdn

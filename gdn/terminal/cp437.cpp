@@ -1,5 +1,5 @@
 // The code page 437 glyph table.
-#include "gdn/screen/cp437.h"
+#include "gdn/terminal/cp437.h"
 
 #include <array>
 

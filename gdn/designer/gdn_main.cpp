@@ -1,5 +1,5 @@
 // Start-up order and the way out of the designer.
-#include "gdn/designer/gdn_program.h"
+#include "gdn/designer/gdn_main.h"
 
 #include "gdn/designer/design_loop.h"
 #include "gdn/designer/design_screen.h"
@@ -44,7 +44,6 @@ bool launch_arguments_valid(const std::vector<std::string>& args) {
 
 int gdn_main(platform::Env& env, Screen& screen, const std::vector<std::string>& args) {
   speaker_calibrate(screen);
-  screen_segment(screen);
   if (!launch_arguments_valid(args)) internal_error(screen, ERROR_LAUNCH);
 
   Designer d(screen);

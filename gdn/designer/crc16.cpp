@@ -1,5 +1,5 @@
 // Table-driven CRC-16 (reflected CCITT), one byte at a time.
-#include "gdn/screen/crc16.h"
+#include "gdn/designer/crc16.h"
 
 #include <array>
 

@@ -24,7 +24,7 @@ inline constexpr size_t MAX_LIST_FILE_ARG = 79;
 int termlist_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out);
 
 // The same with the allocator of the keyword buffer and index given.
-int termlist_run(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
+int termlist_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
                  BlockAllocator& allocator);
 
 }  // namespace orq::termlist

@@ -1,7 +1,7 @@
 // The lister's whole run in-process: every failure with its bells, text,
 // exit status and what is left of the list file; listed output with its
 // exact bytes; the terminal's share of the output; exclusive creation.
-#include "termlist/termlist.h"
+#include "termlist/termlist_main.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -59,7 +59,7 @@ class ListerRun {
 
   int run(const std::vector<std::string>& args, BlockAllocator& allocator = default_allocator()) {
     std::ostringstream out;
-    const int status = termlist_run(env_, args, out, allocator);
+    const int status = termlist_main(env_, args, out, allocator);
     full_output_ = out.str();
     return status;
   }

@@ -1,5 +1,5 @@
 // Tests of the code page 437 glyph table.
-#include "gdn/screen/cp437.h"
+#include "gdn/terminal/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace orq::platform {
+namespace orq::gdn {
 
 enum class ColourDepth {
   monochrome,  // no colours: reverse, bold and underline only
@@ -35,4 +35,4 @@ int pairs_needed(ColourDepth depth);
 // colours) and pair n takes grey on black's number.
 int fitted_pair(int pair, ColourDepth depth, int available);
 
-}  // namespace orq::platform
+}  // namespace orq::gdn

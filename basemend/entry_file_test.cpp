@@ -1,6 +1,6 @@
 // Entry files: reading entries, writing them inside and beyond the end of
 // the file, the zero fill of holes and the 16-bit reach of positions.
-#include "basemend/text_index.h"
+#include "basemend/entry_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the whole designer run through the scripted test screen and real
 // files: launch check, start-up, the design loop with its ways out, the
 // design menu with the purge question, and the save's failure endings.
-#include "gdn/designer/gdn_program.h"
+#include "gdn/designer/gdn_main.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -40,12 +40,12 @@ struct ProgramFixture {
   std::string prefix() const { return dir.path() + "/"; }
   // ORQ.GDD for template `name`, new or at `offset` of ORQ.GET.
   void settings(const std::string& name, bool is_new, uint32_t offset = 0) {
-    GddContents s;
-    s.new_flag = is_new ? 1 : 0;
-    s.directory = prefix();
-    s.offset = offset;
+    DesignerSettings s = test_settings();
+    s.new_template_flag = is_new ? 1 : 0;
+    s.get_directory = prefix();
+    s.template_offset = offset;
     s.name = name;
-    dir.write_file("ORQ.GDD", settings_bytes(s));
+    dir.write_file("ORQ.GDD", encode_designer_settings(s));
   }
   void get(const ObjectFileBuilder& b) { b.write_to(dir.file("ORQ.GET")); }
   std::vector<uint8_t> get_bytes() const { return dir.read_file("ORQ.GET").value_or(std::vector<uint8_t>{}); }

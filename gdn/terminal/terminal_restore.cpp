@@ -1,12 +1,12 @@
 // Signal handlers that restore the terminal and then let the signal act.
-#include "platform/terminal/terminal_restore.h"
+#include "gdn/terminal/terminal_restore.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
 
-namespace orq::platform {
+namespace orq::gdn {
 namespace {
 
 constexpr size_t RESTORE_MAX = 256;
@@ -60,4 +60,4 @@ void remove_restore_handlers() {
   restore_fd = -1;
 }
 
-}  // namespace orq::platform
+}  // namespace orq::gdn

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <string>
 
-namespace orq::platform {
+namespace orq::gdn {
 
 // Signals whose arrival restores the terminal before the default action.
 inline constexpr int RESTORE_SIGNALS[] = {SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGILL,
@@ -23,4 +23,4 @@ void install_restore_handlers(int fd, const std::string& restore, const termios&
 // Puts the previous dispositions back (after a normal shut-down).
 void remove_restore_handlers();
 
-}  // namespace orq::platform
+}  // namespace orq::gdn
