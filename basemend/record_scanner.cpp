@@ -30,6 +30,7 @@ struct Scan {
   uint32_t records = 0;
   std::optional<RecordSummary> pending;  // set while in the body of a record
   bool in_open_group = false;            // a 0xFE group continues from the last window
+  FieldWalk open_group_walk;             // its field walk, when it lies in a record's body
 
   uint32_t window_start() const { return static_cast<uint32_t>(position); }
   bool last_window() const { return n < window.size(); }
@@ -55,14 +56,20 @@ MaybeError read_window(Scan& scan) {
 }
 
 // A group open from the last window ends at the window's first 0xFF; *i
-// receives the index behind it. False when the whole window still lies in
-// the group.
-bool pass_open_group(Scan& scan, size_t* i) {
+// receives the index behind it, or n while the group goes on. A group in
+// the body of a record is walked field by field as it passes and must end
+// as a sound group does.
+MaybeError pass_open_group(Scan& scan, size_t* i) {
   const size_t end = find_byte(scan.window.data(), 0, scan.n, HEADER_END);
-  if (end == scan.n) return false;
+  if (scan.pending) walk_fields(scan.open_group_walk, std::span(scan.window.data(), end));
+  if (end == scan.n) {
+    *i = scan.n;
+    return std::nullopt;
+  }
   scan.in_open_group = false;
   *i = end + 1;
-  return true;
+  if (scan.pending && !walk_ends_at_end_mark(scan.open_group_walk)) return textbase_error();
+  return std::nullopt;
 }
 
 // The pending record ends at the zero byte at index z.
@@ -75,12 +82,19 @@ MaybeError complete_record(Scan& scan, size_t z) {
   return scan.consumer(done);
 }
 
-// The group from the 0xFE at f through its 0xFF: the header of a current
-// record starts a new pending record; anything else is passed over.
-void take_group(Scan& scan, size_t f) {
-  if (scan.window[f + 1] != TAG_CURRENT) return;
-  scan.pending = parse_record_header(std::span<const uint8_t>(scan.window.data(), scan.n), f + 1,
-                                     scan.window_start() + static_cast<uint32_t>(f));
+// The group from the 0xFE at f through the 0xFF at `end`: the header of a
+// current record starts a new pending record, a field group of its body
+// is passed over; either must be sound. Groups outside current records
+// (previous and retired versions, free space) are passed over unread.
+MaybeError take_group(Scan& scan, size_t f, size_t end) {
+  const std::span<const uint8_t> group(scan.window.data() + f, end - f + 1);
+  if (scan.window[f + 1] == TAG_CURRENT) {
+    if (!header_is_sound(group)) return textbase_error();
+    scan.pending = parse_record_header(group, 1, scan.window_start() + static_cast<uint32_t>(f));
+    return std::nullopt;
+  }
+  if (scan.pending && !group_is_sound(group)) return textbase_error();
+  return std::nullopt;
 }
 
 // The group from the 0xFE at f has no 0xFF in the window.
@@ -102,6 +116,9 @@ MaybeError cut_group(Scan& scan, size_t f, WindowEnd* how) {
   // A group longer than a whole window.
   if (scan.window[1] == TAG_CURRENT) return textbase_error();
   scan.in_open_group = true;
+  scan.open_group_walk = FieldWalk{};
+  if (scan.pending)
+    walk_fields(scan.open_group_walk, std::span(scan.window.data() + 1, scan.n - 1));
   return std::nullopt;
 }
 
@@ -124,7 +141,7 @@ MaybeError scan_window(Scan& scan, size_t i, WindowEnd* how) {
     if (f == scan.n) break;
     const size_t end = find_byte(window, f, scan.n, HEADER_END);
     if (end == scan.n) return cut_group(scan, f, how);
-    take_group(scan, f);
+    if (MaybeError e = take_group(scan, f, end)) return e;
     i = end + 1;
   }
   return std::nullopt;
@@ -145,8 +162,11 @@ MaybeError scan_text_file(platform::File& file, const ScanSource& source, std::o
     if (MaybeError e = read_window(scan)) return e;
     if (scan.n == 0) break;
     size_t i = 0;
+    if (scan.in_open_group) {
+      if (MaybeError e = pass_open_group(scan, &i)) return e;
+    }
     WindowEnd how{scan.n, false};
-    if (!scan.in_open_group || pass_open_group(scan, &i)) {
+    if (!scan.in_open_group) {
       if (MaybeError e = scan_window(scan, i, &how)) return e;
     }
     if (how.end_of_scan) break;
