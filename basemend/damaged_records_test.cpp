@@ -1,8 +1,9 @@
 // Whole update runs on textbases holding a current record that is not
 // sound: a key, text number, time stamp or reference number with a byte
 // that ends or begins a field group where none belongs, in the target's
-// text file or in the supplemental textbase. Each is refused with the
-// textbase error before anything is written.
+// text file or in the supplemental textbase, and a tempsaved text whose
+// number would make such a record. Each is refused with the textbase error
+// before anything is written.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -113,6 +114,23 @@ TEST(DamagedRecords, AnUpdateRefusesThemBeforeWritingAnything) {
     EXPECT_FALSE(u.dir.exists("tb/PROJECTS.$00"));
     EXPECT_EQ(u.files(), before);
     EXPECT_EQ(test_support::directory_bytes(u.dir, "prog"), supplemental_before);
+  }
+}
+
+TEST(DamagedRecords, ATempsavedNumberNoHeaderMayHoldIsRefused) {
+  // The outdated text 0x102 would be written under its tempsaved number.
+  for (uint16_t number : {uint16_t{0x00FE}, uint16_t{0x01FF}}) {
+    SCOPED_TRACE(number);
+    Scenario scenario;
+    UpdateDir u;
+    u.target(scenario.target);
+    u.supplemental(scenario.supplemental);
+    scenario.target.write_tempsaved(u.dir.file("tb"), "_01", text(0x102, number, OLD, "edited"));
+    u.dir.write_file("tb/PROJECTS.OR%", "");
+    const DirectoryBytes before = u.files();
+    EXPECT_EQ(u.run(), 1);
+    EXPECT_EQ(u.err, REFUSAL);
+    EXPECT_EQ(u.files(), before);
   }
 }
 
