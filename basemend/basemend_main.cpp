@@ -64,7 +64,8 @@ struct Run {
 
 // Everything that can be known to make the update impossible is found out
 // here, before the first byte of the textbase is written: a damaged keyword
-// file or free-space file, and new texts that the text index cannot number.
+// file or free-space file, a tempsaved text's number that no record header
+// may hold, and new texts that the text index cannot number.
 MaybeError Run::check_before_changing(TextStore& store, KeywordIndex& keywords,
                                       uint32_t* first_free) {
   if (MaybeError e = load_keyword_table(keywords.table)) return e;
@@ -78,6 +79,9 @@ MaybeError Run::check_before_changing(TextStore& store, KeywordIndex& keywords,
   // A tempsaved text may keep a number beyond the index's end; new texts
   // are numbered above it, never onto it.
   if (tempsaved_numbers_end > *first_free) *first_free = tempsaved_numbers_end;
+  // A text is written under the number of its tempsaved text; one holding
+  // 0xFE or 0xFF would make a record header that no run could read again.
+  if (!map.gives_only_usable_numbers()) return textbase_error();
   return check_new_numbers(map, *first_free, MAX_TEXT_NUMBER);
 }
 

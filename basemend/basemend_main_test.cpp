@@ -625,7 +625,9 @@ TEST(BasemendRun, WrittenTextsCarryTargetNumbers) {
   std::vector<uint8_t> record(after.at("ORQ").begin() + written.start,
                               after.at("ORQ").begin() + written.start + written.length + 1);
   std::vector<uint16_t> numbers;
-  for (size_t tag : collect_references(record, written.length)) {
+  const std::optional<std::vector<size_t>> references = collect_references(record, written.length);
+  ASSERT_TRUE(references);
+  for (size_t tag : *references) {
     uint16_t n = 0;
     formats::get_u16(record, tag + 1, &n);
     numbers.push_back(n);

@@ -23,6 +23,16 @@ uint32_t NumberMap::wanted_count() const {
   return count;
 }
 
+bool NumberMap::gives_only_usable_numbers() const {
+  for (const auto& table : tables_) {
+    if (!table) continue;
+    for (uint16_t entry : *table) {
+      if (entry != 0 && entry != NUMBER_WANTED && next_usable_number(entry) != entry) return false;
+    }
+  }
+  return true;
+}
+
 uint32_t next_usable_number(uint32_t n) {
   while ((n & 0xFF) >= 0xFE || ((n >> 8) & 0xFF) >= 0xFE) ++n;
   return n;

@@ -30,6 +30,9 @@ class NumberMap {
     }
   }
   uint32_t wanted_count() const;
+  // True when no number the map gives (an entry neither 0 nor
+  // NUMBER_WANTED) holds a byte 0xFE or 0xFF.
+  bool gives_only_usable_numbers() const;
 
  private:
   std::array<std::unique_ptr<std::array<uint16_t, 256>>, 256> tables_;

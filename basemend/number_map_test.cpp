@@ -23,6 +23,19 @@ TEST(NumberMap, UsableNumbersHoldNoByteFEOrFF) {
   for (const auto& [from, to] : cases) EXPECT_EQ(next_usable_number(from), to) << from;
 }
 
+TEST(NumberMap, GivenNumbersHoldingFEOrFFAreFound) {
+  NumberMap map;
+  map.set(1, NUMBER_WANTED);
+  map.set(2, 0x0106);
+  EXPECT_TRUE(map.gives_only_usable_numbers());
+  for (uint16_t bad : {uint16_t{0x00FE}, uint16_t{0x01FF}, uint16_t{0xFE01}}) {
+    NumberMap damaged;
+    damaged.set(2, 0x0106);
+    damaged.set(0x4321, bad);
+    EXPECT_FALSE(damaged.gives_only_usable_numbers()) << bad;
+  }
+}
+
 TEST(NumberMap, NewTextsAreNumberedInSupplementalOrder) {
   NumberMap map;
   map.set(7, NUMBER_WANTED);

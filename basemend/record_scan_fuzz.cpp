@@ -3,7 +3,8 @@
 // file would be; then the scanner runs over everything behind the header,
 // and every reported record must be a current record of the input that ends
 // at a zero byte; each one's references are collected and translated as the
-// update would.
+// update would, and the translation never refuses a record that the
+// scanner took as sound.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -46,14 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s.length <= MAX_RECORD_LENGTH) {
           std::vector<uint8_t> record(bytes.begin() + s.start,
                                       bytes.begin() + s.start + s.length + 1);
+          const std::vector<uint8_t> old_version = record;
           std::vector<uint8_t> buffer_b;
-          translate_references(
+          fuzz_require(!translate_references(
               record, s.length, map,
               [&](std::vector<uint8_t>* old) -> MaybeError {
-                *old = record;
+                *old = old_version;
                 return std::nullopt;
               },
-              buffer_b);
+              buffer_b));
           fuzz_require(record[s.length] == 0);
         }
         return std::nullopt;

@@ -8,6 +8,11 @@
 // never end a record); a current record header that does not fit one
 // window is refused as a damaged textbase; a group still open at the end of
 // the file is dropped together with any pending record.
+//
+// The header of every current record and every field group of its body
+// must be sound (text_record.h): one that is not would be read one way
+// here and another way by the header walk and the reference translation,
+// so it is refused as a damaged textbase before anything is written.
 #pragma once
 
 #include <cstdint>

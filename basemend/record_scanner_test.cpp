@@ -1,5 +1,6 @@
 // The record scanner over text files built from records: what it reports,
-// its progress and closing line, and how damaged files end.
+// its progress and closing line, and how damaged files end: current records
+// that are not sound are refused, the same damage elsewhere is passed over.
 #include "basemend/record_scanner.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,107 @@ TEST(RecordScanner, CurrentHeaderLongerThanAWindowIsRefused) {
   ASSERT_EQ(r.error->texts.size(), 1u);
   EXPECT_EQ(r.error->texts[0], TEXT_TEXTBASE_ERROR);
   EXPECT_EQ(r.records.size(), 1u);
+}
+
+// A current record holding a byte that ends or begins a field group where
+// no such byte belongs.
+TEST(RecordScanner, ACurrentRecordThatIsNotSoundIsRefused) {
+  struct Case {
+    const char* name;
+    TextSpec damaged;
+  };
+  auto with = [](auto change) {
+    TextSpec spec = text(7, 0x0202, "damaged");
+    spec.keywords = std::vector<std::string>{"alpha"};
+    change(spec);
+    return spec;
+  };
+  const Case cases[] = {
+      {"key holding 0xFF", with([](TextSpec& t) { t.key1 = 0x1234FF; })},
+      {"key part 2 holding 0xFF", with([](TextSpec& t) { t.key2 = 0xFF000000u; })},
+      {"key holding 0xFE", with([](TextSpec& t) { t.key1 = 0xFE12; })},
+      {"short key holding 0xFF", with([](TextSpec& t) {
+         t.short_key = true;
+         t.key1 = 0x00FF0000;
+       })},
+      {"text number holding 0xFE", with([](TextSpec& t) { t.number = 0x00FE; })},
+      {"text number holding 0xFF", with([](TextSpec& t) { t.number = 0x01FF; })},
+      {"stamp holding 0xFF", with([](TextSpec& t) { t.stamp = orq::testing::Stamp{1, 2, 0xFF}; })},
+      {"keyword holding 0xFE", with([](TextSpec& t) { t.keywords = {{"al\xFEpha"}}; })},
+      {"reference number holding 0xFF", with([](TextSpec& t) { t.references = {{'R', 0x70FF}}; })},
+      {"reference number holding 0xFE",
+       with([](TextSpec& t) { t.references = {{'R', 6}, {'d', 0xFE12, 1}}; })},
+      {"qualifier holding 0xFF", with([](TextSpec& t) { t.references = {{'T', 6, 0x12FF}}; })},
+  };
+  for (const Case& c : cases) {
+    FileImage image;
+    image.record(text(6, 1, "sound"));
+    image.record(c.damaged);
+    image.record(text(8, 3, "after"));
+    for (size_t max_read : {size_t{0}, size_t{7}}) {
+      SCOPED_TRACE(std::string(c.name) + (max_read ? " (small reads)" : ""));
+      const ScanResult r = scan(image.bytes, max_read);
+      EXPECT_EQ(r.error ? r.error->texts : std::vector<std::string>{},
+                std::vector<std::string>{TEXT_TEXTBASE_ERROR});
+      EXPECT_EQ(r.records.size(), 1u);
+    }
+  }
+}
+
+// A field group longer than a window in a record's body is walked over
+// every window it spans.
+TEST(RecordScanner, ALongFieldGroupIsWalkedAcrossWindows) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> opening;  // the group's first bytes after its 0xFE
+    std::vector<uint8_t> closing;  // its last bytes before its 0xFF
+    bool sound;
+  };
+  const Case cases[] = {
+      {"sound", {'R', 6, 0}, {'d', 7, 0, 1, 0}, true},
+      {"a reference number 0xFE in the first window", {'R', 0xFE, 0}, {}, false},
+      {"a field running over the 0xFF in the last window", {0x01, 0}, {0x34, 1}, false},
+      {"a string without its zero byte before the 0xFF", {}, {0x2F, 'a', 'b'}, false},
+  };
+  for (const Case& c : cases) {
+    FileImage image;
+    image.raw(orq::testing::encode_text_record(text(6, 1, "x")));
+    image.raw({0xFE});
+    image.raw(c.opening);
+    image.zeros(6000);  // empty fields
+    image.raw(c.closing);
+    image.raw({0xFF, 'y', 0});
+    image.record(text(7, 2, "after"));
+    for (size_t max_read : {size_t{0}, size_t{7}}) {
+      SCOPED_TRACE(std::string(c.name) + (max_read ? " (small reads)" : ""));
+      const ScanResult r = scan(image.bytes, max_read);
+      EXPECT_EQ(!r.error, c.sound);
+      EXPECT_EQ(r.records.size(), c.sound ? 2u : 0u);
+    }
+  }
+}
+
+// Previous and retired versions and free space are never interpreted: the
+// same damage there refuses nothing.
+TEST(RecordScanner, DamageOutsideCurrentRecordsIsPassedOver) {
+  FileImage image;
+  TextSpec previous = text(6, 0x12FF, "previous version, key holding 0xFF");
+  previous.references = {{'R', 0xFE01}};
+  image.record(previous, 0x92);
+  image.record(text(6, 1, "current"));
+  TextSpec retired = text(9, 0xFE, "retired");
+  retired.references = {{'d', 0x70FF, 1}};
+  image.record(retired, 0x82);
+  image.raw({0xFE, 'R', 0xFE, 0x12, 0xFF, 0, 0});  // left in free space
+  image.record(text(7, 2, "after"));
+  for (size_t max_read : {size_t{0}, size_t{7}}) {
+    SCOPED_TRACE(max_read ? "small reads" : "whole windows");
+    const ScanResult r = scan(image.bytes, max_read);
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.records.size(), 2u);
+    EXPECT_EQ(r.records[0].key.part1, 1u);
+    EXPECT_EQ(r.records[1].key.part1, 2u);
+  }
 }
 
 TEST(RecordScanner, ConsumerFailureStopsTheScan) {

@@ -1,6 +1,7 @@
 // Collecting and renumbering the references of a record.
 #include "basemend/reference_translation.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "basemend/text_record.h"
@@ -10,8 +11,11 @@ namespace orq::basemend {
 
 namespace {
 
-bool is_reference_tag(uint8_t tag) {
-  return tag == TAG_REF_QUOTE || tag == TAG_REF_R || tag == TAG_REF_T || tag == TAG_REF_D;
+// Index of the first `value` at or after `from`, or bytes.size().
+size_t find_from(std::span<const uint8_t> bytes, size_t from, uint8_t value) {
+  return static_cast<size_t>(
+      std::find(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), value) -
+      bytes.begin());
 }
 
 uint16_t number_at(std::span<const uint8_t> record, size_t tag) {
@@ -26,37 +30,40 @@ bool qualifier_at(std::span<const uint8_t> record, size_t tag, uint16_t* value) 
 
 }  // namespace
 
-std::vector<size_t> collect_references(std::span<uint8_t> record, size_t length) {
+std::optional<std::vector<size_t>> collect_references(std::span<uint8_t> record,
+                                                      size_t length) {
   const std::span<uint8_t> bytes = record.first(std::min(length, record.size()));
+  // The record's own header holds no 0xFE when it is sound, so the search
+  // for field groups from its second byte finds only those of the body.
+  const size_t header_end = find_from(bytes, 0, HEADER_END);
+  if (header_end == bytes.size() || !header_is_sound(bytes.first(header_end + 1)))
+    return std::nullopt;
   std::vector<size_t> list;
-  size_t i = 1;  // the record's own 0xFE is passed over
-  while (i < bytes.size()) {
-    if (bytes[i] != RECORD_START) {
-      ++i;
-      continue;
-    }
-    size_t tag = i + 1;
-    while (tag < bytes.size() && bytes[tag] != HEADER_END) {
-      if (is_reference_tag(bytes[tag]) && bytes.size() - tag > 2) {
-        if (list.size() < MAX_REFERENCES) {
-          list.push_back(tag);
-        } else {
-          bytes[tag + 1] = 0;
-          bytes[tag + 2] = 0;
-        }
+  for (size_t i = find_from(bytes, 1, RECORD_START); i < bytes.size();
+       i = find_from(bytes, i, RECORD_START)) {
+    const size_t end = find_from(bytes, i, HEADER_END);
+    if (end == bytes.size() || !group_is_sound(bytes.subspan(i, end - i + 1)))
+      return std::nullopt;
+    for (size_t tag = i + 1; tag < end; tag = skip_field(bytes, tag)) {
+      if (!is_reference_tag(bytes[tag])) continue;
+      if (list.size() < MAX_REFERENCES) {
+        list.push_back(tag);
+      } else {
+        bytes[tag + 1] = 0;
+        bytes[tag + 2] = 0;
       }
-      tag = skip_field(bytes, tag);
     }
-    i = tag + 1;
+    i = end + 1;
   }
   return list;
 }
 
 MaybeError translate_references(std::span<uint8_t> record, size_t length, const NumberMap& map,
                                 const OldVersionLoader& load_old, std::vector<uint8_t>& buffer_b) {
-  const std::vector<size_t> references = collect_references(record, length);
+  const std::optional<std::vector<size_t>> references = collect_references(record, length);
+  if (!references) return textbase_error();
   std::optional<std::vector<size_t>> old_references;
-  for (size_t tag : references) {
+  for (size_t tag : *references) {
     const uint16_t x = number_at(record, tag);
     uint16_t y = x == RESERVED_REFERENCE ? RESERVED_REFERENCE : map.get(x);
     const uint8_t kind = record[tag];
@@ -66,6 +73,7 @@ MaybeError translate_references(std::span<uint8_t> record, size_t length, const 
       if (!old_references) {
         if (MaybeError e = load_old(&buffer_b)) return e;
         old_references = collect_references(buffer_b, buffer_b.size());
+        if (!old_references) return textbase_error();
       }
       for (size_t old_tag : *old_references) {
         uint16_t old_qualifier = 0;

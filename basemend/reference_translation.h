@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,7 +24,9 @@ inline constexpr size_t MAX_REFERENCES = 2047;
 // The positions of the reference tags of a record of `length` bytes held in
 // `record` (which holds at least length bytes), in order; past the first
 // 2047, the number bytes of further references are set to zero instead.
-std::vector<size_t> collect_references(std::span<uint8_t> record, size_t length);
+// None when the record is not sound (text_record.h): its header, or a field
+// group of its body, would not be read as the record scanner read it.
+std::optional<std::vector<size_t>> collect_references(std::span<uint8_t> record, size_t length);
 
 // Loads the target's old version of the text (from its 0xFE through its
 // terminator) into the given buffer; called at most once, when a "d" or "T"
@@ -31,7 +34,8 @@ std::vector<size_t> collect_references(std::span<uint8_t> record, size_t length)
 using OldVersionLoader = std::function<MaybeError(std::vector<uint8_t>* old_record)>;
 
 // Translates every reference of the record in place. `load_old` is empty
-// when the target holds no version of the text.
+// when the target holds no version of the text. A record or old version
+// that is not sound is refused as a damaged textbase.
 MaybeError translate_references(std::span<uint8_t> record, size_t length, const NumberMap& map,
                                 const OldVersionLoader& load_old, std::vector<uint8_t>& buffer_b);
 

@@ -1,6 +1,7 @@
 // Renumbering the references of a record: mapped numbers, zero for texts
 // the supplemental textbase does not carry, the "d"/"T" fallback to the
-// target's old version, the reserved value and the 2047 limit.
+// target's old version, the reserved value, the 2047 limit, and records
+// that would be read otherwise than the record scanner read them.
 #include "basemend/reference_translation.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,10 @@ using orq::testing::Reference;
 using orq::testing::TextSpec;
 
 // The record with its terminator, as a text buffer holds it.
-std::vector<uint8_t> record_of(std::vector<Reference> references) {
+std::vector<uint8_t> record_of(std::vector<Reference> references, uint32_t key = 0xAB22) {
   TextSpec spec;
   spec.number = 1;
-  spec.key1 = 0xABFE;  // a key byte 0xFE in the header is not a field group
+  spec.key1 = key;  // a key byte 0x22 in the header is not a reference
   spec.body = "body";
   spec.references = std::move(references);
   std::vector<uint8_t> r = orq::testing::encode_text_record(spec);
@@ -30,7 +31,9 @@ std::vector<uint8_t> record_of(std::vector<Reference> references) {
 std::vector<uint16_t> numbers_of(const std::vector<uint8_t>& record) {
   std::vector<uint8_t> copy = record;
   std::vector<uint16_t> numbers;
-  for (size_t tag : collect_references(copy, copy.size() - 1)) {
+  const std::optional<std::vector<size_t>> references = collect_references(copy, copy.size() - 1);
+  EXPECT_TRUE(references);
+  for (size_t tag : references.value_or(std::vector<size_t>{})) {
     uint16_t n = 0;
     formats::get_u16(copy, tag + 1, &n);
     numbers.push_back(n);
@@ -99,6 +102,46 @@ TEST(ReferenceTranslation, BeyondTheLimitReferencesBecomeZero) {
   ASSERT_EQ(numbers.size(), many.size());
   for (size_t k = 0; k < numbers.size(); ++k)
     EXPECT_EQ(numbers[k], k < MAX_REFERENCES ? 110 : 0) << k;
+}
+
+TEST(ReferenceTranslation, ARecordThatIsNotSoundIsRefused) {
+  NumberMap map;
+  map.set(0x22, 7);
+  const std::vector<uint8_t> sound_old = record_of({{'d', 500, 7}});
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> record;
+    std::vector<uint8_t> old_version;  // loaded for the "d" reference
+  };
+  // A key byte 0xFE ahead of bytes that read as a reference to text 0x22.
+  std::vector<uint8_t> group_in_key = record_of({{'d', 99, 7}}, 0x002222FEu);
+  std::vector<uint8_t> number_fe = record_of({{'R', 0x12FE}, {'d', 99, 7}});
+  std::vector<uint8_t> runs_over = record_of({{'d', 99, 7}});
+  // A field 0x34 (four data bytes) before the group's 0xFF.
+  const std::vector<uint8_t> cut_field = {0xFE, 0x34, 1, 2, 0xFF};
+  runs_over.insert(runs_over.end() - 1, cut_field.begin(), cut_field.end());
+  std::vector<uint8_t> damaged_old = record_of({{'d', 500, 7}, {'R', 0xFE01}});
+  const Case cases[] = {
+      {"a key holding 0xFE", group_in_key, sound_old},
+      {"a reference number holding 0xFE", number_fe, sound_old},
+      {"a field running over its group's end", runs_over, sound_old},
+      {"the old version holds a reference number 0xFE01", record_of({{'d', 99, 7}}),
+       damaged_old},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> record = c.record;
+    std::vector<uint8_t> buffer_b;
+    MaybeError e = translate_references(
+        record, record.size() - 1, map,
+        [&](std::vector<uint8_t>* out) -> MaybeError {
+          *out = c.old_version;
+          return std::nullopt;
+        },
+        buffer_b);
+    EXPECT_EQ(e ? e->texts : std::vector<std::string>{},
+              std::vector<std::string>{TEXT_TEXTBASE_ERROR});
+  }
 }
 
 TEST(ReferenceTranslation, LoaderFailureStopsTheTranslation) {

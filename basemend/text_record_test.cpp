@@ -1,4 +1,5 @@
-// The field-skipping rule, the record header walk and the stamp conversions.
+// The field-skipping rule, the record header walk, which headers and field
+// groups are sound, and the stamp conversions.
 #include "basemend/text_record.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,66 @@ TEST(TextRecord, HeaderWalkTakesTheLastKeyAndStamp) {
   EXPECT_EQ(b.number, 7);
   EXPECT_EQ(b.key, (TextKey{0, 0}));
   EXPECT_EQ(b.stamp, 0u);
+}
+
+TEST(TextRecord, SoundHeaders) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> header;  // from the 0xFE through the first 0xFF
+    bool sound;
+  };
+  const Case cases[] = {
+      {"number, key, stamp, keywords",
+       {0xFE, 0x72, 6, 0, 0x08, 1, 2, 3, 4, 5, 6, 7, 8, 0x06, 1, 2, 3, 4, 5, 6, 0x1F, 'a', 0, 0xFF},
+       true},
+      {"only the number", {0xFE, 0x72, 6, 0, 0xFF}, true},
+      {"a string field and an empty field", {0xFE, 0x72, 6, 0, 0x4F, 'z', 0, 0x10, 0xFF}, true},
+      {"a number holding 0xFE", {0xFE, 0x72, 0xFE, 0, 0xFF}, false},
+      {"a number holding 0xFF: the header ends in it", {0xFE, 0x72, 6, 0xFF}, false},
+      {"a key holding 0xFE", {0xFE, 0x72, 6, 0, 0x34, 0xFE, 1, 0, 0, 0xFF}, false},
+      {"a key holding 0xFF: the header ends in it", {0xFE, 0x72, 6, 0, 0x08, 1, 0xFF}, false},
+      {"a stamp holding 0xFE", {0xFE, 0x72, 6, 0, 0x06, 1, 2, 0xFE, 4, 5, 6, 0xFF}, false},
+      {"a keyword holding 0xFE", {0xFE, 0x72, 6, 0, 0x1F, 'a', 0xFE, 0, 0xFF}, false},
+      {"a string without its zero byte", {0xFE, 0x72, 6, 0, 0x4F, 'z', 0xFF}, false},
+      {"not ended by its first 0xFF", {0xFE, 0x72, 6, 0, 0xFF, 0x10, 0xFF}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(header_is_sound(c.header), c.sound) << c.name;
+}
+
+// Each group is judged whole and, as the scanner feeds a long group, in two
+// pieces split at every place.
+TEST(TextRecord, SoundFieldGroups) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> group;  // from the 0xFE through the first 0xFF
+    bool sound;
+  };
+  const Case cases[] = {
+      {"references of every kind",
+       {0xFE, 'R', 6, 0, 0x22, 7, 0, 'T', 8, 0, 1, 0, 'd', 9, 0, 2, 0, 0xFF}, true},
+      {"zero bytes and an empty group", {0xFE, 0x01, 0, 0, 0, 0xFF}, true},
+      {"a qualifier holding 0xFE", {0xFE, 'd', 6, 0, 0xFE, 1, 0xFF}, true},
+      {"other data holding 0xFE", {0xFE, 0x13, 0xFE, 1, 2, 0x2F, 0xFE, 0, 0xFF}, true},
+      {"a keyword field up to the 0xFF", {0xFE, 0x1F, 'a', 0, 'b', 0xFF}, true},
+      {"nothing", {0xFE, 0xFF}, true},
+      {"a reference number holding 0xFE in its low byte", {0xFE, 'R', 0xFE, 0x12, 0xFF}, false},
+      {"a reference number holding 0xFE in its high byte",
+       {0xFE, 'd', 0x12, 0xFE, 1, 0, 0xFF}, false},
+      {"a reference number holding 0xFF: the group ends in it", {0xFE, 0x22, 0x12, 0xFF}, false},
+      {"a qualifier holding 0xFF: the group ends in it", {0xFE, 'T', 6, 0, 0xFF}, false},
+      {"a string without its zero byte", {0xFE, 0x2F, 'a', 0xFF}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(group_is_sound(c.group), c.sound);
+    const std::span<const uint8_t> inside(c.group.data() + 1, c.group.size() - 2);
+    for (size_t split = 0; split <= inside.size(); ++split) {
+      FieldWalk walk;
+      walk_fields(walk, inside.first(split));
+      walk_fields(walk, inside.subspan(split));
+      EXPECT_EQ(walk_ends_at_end_mark(walk), c.sound) << "split at " << split;
+    }
+  }
 }
 
 TEST(TextRecord, PackedStampAndDateWord) {

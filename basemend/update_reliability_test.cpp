@@ -198,6 +198,13 @@ TEST(UpdateReliability, AFailureAtEveryCallOfAnUpdate) {
   EXPECT_GT(total.before_change, 20);
 }
 
+// The i-th text key above `base`; no key byte is 0xFE or 0xFF, which a
+// record header cannot hold.
+uint32_t large_update_key(uint32_t base, int i) {
+  const auto n = static_cast<uint32_t>(i);
+  return base + (n / 250) * 0x100 + n % 250;
+}
+
 // A larger update for the kill test: `count` texts of which every third is
 // replaced and a quarter as many are added, with keywords and references.
 struct LargeUpdate {
@@ -225,7 +232,7 @@ struct LargeUpdate {
       numbers.push_back(static_cast<uint16_t>(number++));
     }
     for (int i = 0; i < count; ++i) {
-      TextSpec t = text(0x10000 + static_cast<uint32_t>(i), numbers[static_cast<size_t>(i)], OLD,
+      TextSpec t = text(large_update_key(0x10000, i), numbers[static_cast<size_t>(i)], OLD,
                         body(i, "old"));
       t.keywords = keywords();
       if (i > 0) t.references = {{'R', numbers[static_cast<size_t>(i - 1)], 0}};
@@ -244,7 +251,7 @@ struct LargeUpdate {
       supplemental.add_text(s);
     }
     for (int i = 0; i < count / 4; ++i) {
-      TextSpec s = text(0x20000 + static_cast<uint32_t>(i),
+      TextSpec s = text(large_update_key(0x20000, i),
                         static_cast<uint16_t>(next_usable_number(static_cast<uint32_t>(count + i) + 1)),
                         NEW, body(i, "added"));
       s.keywords = keywords();
@@ -290,7 +297,7 @@ TEST(UpdateReliability, KilledAtRandomMomentsOfALargerUpdate) {
   const orq::testing::TextbaseFiles target = update.target.build();
   const std::vector<uint8_t> supplemental = update.supplemental.text_file();
   // A tempsaved text of a replaced text, rewritten during the update.
-  const TextSpec tempsaved = text(0x10000 + 300, update.numbers[300], OLD, "being edited");
+  const TextSpec tempsaved = text(large_update_key(0x10000, 300), update.numbers[300], OLD, "being edited");
 
   UpdateDir u;
   u.dir.write_file("BASEMEND.ORQ", supplemental);

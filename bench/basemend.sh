@@ -6,6 +6,9 @@
 # the script times BASEMEND on a fresh copy of the files against `cp` of the
 # same seven files plus BASEMEND.ORQ, and measures BASEMEND's peak memory
 # (maximum resident set size), which must not grow with the textbase.
+# Before timing a size it checks that a second run with the same
+# BASEMEND.ORQ finds nothing new and changes no byte of any file; the
+# benchmark fails if it does.
 #
 #   bench/basemend.sh            # sizes 800 and 3200 target texts, 4000-byte bodies
 #   RUNS=5 BODY=4000 SIZES="800 3200" BUILD_DIR=build-bench bench/basemend.sh
@@ -46,6 +49,27 @@ PY
 
 best() { sort -n | head -1; }
 
+# Runs BASEMEND twice in <dir> on textbase <name>: the second run must
+# report nothing new and leave every file in <dir> as the first run left it.
+check_second_run_changes_nothing() {  # <dir> <name>
+  local dir=$1 name=$2 first=$1.first out
+  (cd "$dir" && TEMP="$dir/" "$build/bin/basemend" "$name" >/dev/null) ||
+    { echo "FAILED: first BASEMEND run in $dir" >&2; exit 1; }
+  rm -rf "$first" && cp -a "$dir" "$first"
+  out=$(cd "$dir" && TEMP="$dir/" "$build/bin/basemend" "$name") ||
+    { echo "FAILED: second BASEMEND run in $dir" >&2; exit 1; }
+  if ! diff -r -q "$first" "$dir" >&2; then
+    echo "FAILED: a second BASEMEND run changed the files above" >&2
+    exit 1
+  fi
+  if ! grep -q "has not been updated" <<<"$out"; then
+    printf '%s\n' "$out" | tr '\r' '\n' | tail -n 8 >&2
+    echo "FAILED: a second BASEMEND run found something new" >&2
+    exit 1
+  fi
+  rm -rf "$dir" "$first"
+}
+
 printf '%-8s %-8s %-10s %-12s %-12s %-8s %-10s\n' texts added "target MB" "basemend s" "cp s" ratio "peak KiB"
 for texts in $sizes; do
   added=$((texts / 4))
@@ -55,6 +79,9 @@ for texts in $sizes; do
   files=("$gen"/BENCH.ORQ "$gen"/BENCH.KEY "$gen"/BENCH.TKY "$gen"/BENCH.TIX "$gen"/BENCH.TPT
          "$gen"/BENCH.FTX "$gen"/BENCH.FKY "$gen"/BASEMEND.ORQ)
   target_mb=$(du -cm "${files[@]:0:7}" | tail -1 | cut -f1)
+  check=$scratch/check-$texts
+  rm -rf "$check" && mkdir -p "$check" && cp "${files[@]}" "$check"/
+  check_second_run_changes_nothing "$check" BENCH
   bm_times=()
   cp_times=()
   peak=0
@@ -75,4 +102,5 @@ for texts in $sizes; do
   ratio=$(python3 -c "print('%.1f' % ($bm / $cpt))")
   printf '%-8s %-8s %-10s %-12s %-12s %-8s %-10s\n' "$texts" "$added" "$target_mb" "$bm" "$cpt" "$ratio" "$peak"
 done
-echo "(best of $runs runs each; peak = maximum resident set size of the basemend process)"
+echo "(best of $runs runs each; peak = maximum resident set size of the basemend process;"
+echo " at every size a second run with the same BASEMEND.ORQ changed no file)"

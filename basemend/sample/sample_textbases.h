@@ -17,13 +17,26 @@ struct SamplePair {
   orq::testing::TextbaseBuilder supplemental;
 };
 
-// The n-th text number that holds no byte 0xFE or 0xFF, counting from `first`.
+// No byte of a text number, text key or reference number may be 0xFE or
+// 0xFF: in a record header or a reference those bytes would end or begin a
+// field group, and such a textbase is refused as damaged. The numbers
+// below are made from base-254 digits, one to a byte, so they never hold
+// either byte.
+
+// The n-th text number that holds no byte 0xFE or 0xFF, counting from
+// `first` (itself taken up to the next such number).
 inline uint16_t nth_usable_number(uint32_t first, uint32_t n) {
-  uint32_t number = first;
-  for (uint32_t k = 0;; ++number) {
-    if ((number & 0xFF) >= 0xFE || ((number >> 8) & 0xFF) >= 0xFE) continue;
-    if (k++ == n) return static_cast<uint16_t>(number);
-  }
+  if ((first & 0xFF) >= 0xFE) first = (first | 0xFF) + 1;
+  const uint32_t index = (first >> 8) * 254 + (first & 0xFF) + n;
+  return static_cast<uint16_t>(((index / 254) << 8) | (index % 254));
+}
+
+// A 32-bit text key whose bytes are the base-254 digits of `value`:
+// distinct values below 254^4 give distinct keys.
+inline uint32_t usable_key(uint32_t value) {
+  uint32_t key = 0;
+  for (int shift = 0; shift < 32; shift += 8, value /= 254) key |= (value % 254) << shift;
+  return key;
 }
 
 inline std::string sample_body(uint32_t text, uint32_t version, size_t bytes) {
@@ -61,7 +74,7 @@ inline SamplePair make_sample(const std::string& name, uint32_t texts, uint32_t 
   const Stamp new_stamp{2, 11, 26, 16, 40, 0};
   auto target_number = [](uint32_t k) { return nth_usable_number(6, k); };
   auto supplemental_number = [](uint32_t k) { return nth_usable_number(1, k); };
-  auto key_of = [](uint32_t k) { return 0x00100000u + k * 7919u; };
+  auto key_of = [](uint32_t k) { return usable_key(0x00100000u + k * 7919u); };
 
   for (uint32_t k = 0; k < texts; ++k) {
     TextSpec spec;
@@ -90,7 +103,7 @@ inline SamplePair make_sample(const std::string& name, uint32_t texts, uint32_t 
     // References in the supplemental's own numbering; "d" references to
     // texts it does not carry fall back to the target's old version.
     spec.references = {Reference{'R', supplemental_number((k + 1) % (texts + added)), 0},
-                       Reference{'d', static_cast<uint16_t>(0x7000 + k), static_cast<uint16_t>(k % 4)}};
+                       Reference{'d', nth_usable_number(0x7000, k), static_cast<uint16_t>(k % 4)}};
     pair.supplemental.add_text(spec);
   }
   return pair;
