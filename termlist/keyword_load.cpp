@@ -33,9 +33,11 @@ platform::Status read_chunks(platform::File& file, uint8_t* into, size_t length,
 
 std::optional<Failure> load_keyword_file(platform::Env& env, const std::string& name,
                                          BlockAllocator& allocator, KeywordBuffer* buffer,
-                                         KeywordIndex* index) {
+                                         KeywordIndex* index, std::string* reason) {
   std::unique_ptr<platform::File> file;
-  if (!env.open(name, platform::OpenMode::read_only, &file).ok()) {
+  const platform::Status opened = env.open(name, platform::OpenMode::read_only, &file);
+  if (!opened.ok()) {
+    if (!opened.detail.empty()) *reason = opened.text();
     return Failure::keyword_file_not_found;
   }
   return read_keyword_file(*file, allocator, buffer, index);

@@ -21,9 +21,11 @@ bool write_block(platform::File& file, std::string& block) {
 std::optional<Failure> save_list_file(platform::Env& env, const std::string& name,
                                       const KeywordBuffer& buffer, const KeywordIndex& index,
                                       Console& console, ProgressDisplay& display,
-                                      uint16_t* written) {
+                                      uint16_t* written, std::string* reason) {
   std::unique_ptr<platform::File> file;
-  if (!env.open(name, platform::OpenMode::create_exclusive, &file).ok()) {
+  const platform::Status created = env.open(name, platform::OpenMode::create_exclusive, &file);
+  if (!created.ok()) {
+    if (!created.detail.empty()) *reason = created.text();
     return Failure::cannot_open_list_file;
   }
   console.print(SAVING_TEXT);

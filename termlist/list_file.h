@@ -21,10 +21,11 @@ inline constexpr size_t LIST_WRITE_BLOCK = 32768;
 
 // Creates the list file, prints the saving line around a display start,
 // writes every entry of the index and closes the file. *written counts the
-// keywords written.
+// keywords written. When the creation is refused for a reason of the
+// platform's own (a name matching several files), *reason gets its text.
 std::optional<Failure> save_list_file(platform::Env& env, const std::string& name,
                                       const KeywordBuffer& buffer, const KeywordIndex& index,
                                       Console& console, ProgressDisplay& display,
-                                      uint16_t* written);
+                                      uint16_t* written, std::string* reason);
 
 }  // namespace orq::termlist

@@ -86,9 +86,11 @@ std::string text_of(Failure failure, std::string_view keyword_file, std::string_
 }  // namespace
 
 std::string failure_report(Failure failure, std::string_view keyword_file_name,
-                           std::string_view list_file_name) {
-  return "Error:\t" + std::string(static_cast<size_t>(bells_of(failure)), '\a') +
-         text_of(failure, keyword_file_name, list_file_name);
+                           std::string_view list_file_name, std::string_view reason) {
+  std::string report = "Error:\t" + std::string(static_cast<size_t>(bells_of(failure)), '\a') +
+                       text_of(failure, keyword_file_name, list_file_name);
+  if (!reason.empty()) report += "\t" + std::string(reason) + "\n";
+  return report;
 }
 
 bool failure_shows_usage(Failure failure) {

@@ -26,9 +26,11 @@ std::string banner_text();
 std::string usage_text();
 
 // "Error:\t", the failure's bells (byte 7), then its text; names are shown
-// upper-cased.
+// upper-cased. A `reason` (the platform's own text for a refused name: the
+// files that a name matches, "Not a regular file") follows on a line of its
+// own, as it stands, since upper-casing could make the matches alike.
 std::string failure_report(Failure failure, std::string_view keyword_file_name,
-                           std::string_view list_file_name);
+                           std::string_view list_file_name, std::string_view reason = {});
 // Whether the usage text follows the report.
 bool failure_shows_usage(Failure failure);
 

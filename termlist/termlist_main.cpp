@@ -25,8 +25,8 @@ struct Names {
   std::string list_file;
 };
 
-int fail(Console& console, Failure failure, const Names& names) {
-  console.print(failure_report(failure, names.keyword_file, names.list_file));
+int fail(Console& console, Failure failure, const Names& names, const std::string& reason = {}) {
+  console.print(failure_report(failure, names.keyword_file, names.list_file, reason));
   if (failure_shows_usage(failure)) console.print(usage_text());
   console.flush();
   return 1;
@@ -37,10 +37,17 @@ bool arguments_fit(const std::vector<std::string>& args) {
          args[1].size() <= MAX_LIST_FILE_ARG;
 }
 
-bool file_exists(platform::Env& env, const std::string& name) {
+// Whether the list file's name is taken: it opens, or something that is not
+// a regular file (a FIFO, a device) stands there, which *reason then names.
+bool list_file_taken(platform::Env& env, const std::string& name, std::string* reason) {
   std::unique_ptr<platform::File> file;
-  if (!env.open(name, platform::OpenMode::read_only, &file).ok()) return false;
-  (void)file->close();
+  const platform::Status opened = env.open(name, platform::OpenMode::read_only, &file);
+  if (opened.ok()) {
+    (void)file->close();
+    return true;
+  }
+  if (opened.error != platform::ERROR_NOT_REGULAR || opened.detail.empty()) return false;
+  *reason = opened.text();
   return true;
 }
 
@@ -62,12 +69,16 @@ int termlist_main(platform::Env& env, const std::vector<std::string>& args, std:
     return 1;
   }
   const Names names{args[0], args[0] + KEYWORD_FILE_EXTENSION, args[1]};
-  if (file_exists(env, names.list_file)) return fail(console, Failure::list_file_exists, names);
+  std::string reason;
+  if (list_file_taken(env, names.list_file, &reason)) {
+    return fail(console, Failure::list_file_exists, names, reason);
+  }
 
   KeywordBuffer buffer;
   KeywordIndex index;
-  if (auto failure = load_keyword_file(env, names.keyword_file, allocator, &buffer, &index)) {
-    return fail(console, *failure, names);
+  if (auto failure =
+          load_keyword_file(env, names.keyword_file, allocator, &buffer, &index, &reason)) {
+    return fail(console, *failure, names, reason);
   }
   console.print(searching_text(names.textbase));
   if (auto failure = collect_keywords(buffer, &index)) return fail(console, *failure, names);
@@ -78,9 +89,9 @@ int termlist_main(platform::Env& env, const std::vector<std::string>& args, std:
   sort_keywords(index.entries(), buffer.bytes.get(), 0, index.count - 1, display);
 
   uint16_t written = 0;
-  if (auto failure =
-          save_list_file(env, names.list_file, buffer, index, console, display, &written)) {
-    return fail(console, *failure, names);
+  if (auto failure = save_list_file(env, names.list_file, buffer, index, console, display,
+                                    &written, &reason)) {
+    return fail(console, *failure, names, reason);
   }
   console.print(final_text(written, names.list_file));
   console.flush();

@@ -1,11 +1,15 @@
 // The lister's whole run in-process: every failure with its bells, text,
 // exit status and what is left of the list file; listed output with its
-// exact bytes; the terminal's share of the output; exclusive creation.
+// exact bytes; the terminal's share of the output; exclusive creation;
+// FIFOs, devices, symbolic links and ambiguous case variants at every name.
 #include "termlist/termlist_main.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -445,6 +449,153 @@ TEST(Termlist, WithoutATerminalTheRunIsTheSame) {
   EXPECT_EQ(r.list(), "a\r\nb\r\n");
   EXPECT_EQ(r.output(),
             SEARCHING + SORTING + SAVING + "\tThe 2 keywords were written to text file OUT.LST.\n");
+}
+
+// One entry of a directory layout built before a run.
+struct Entry {
+  enum Kind { file, fifo, link, dir } kind;
+  std::string name;
+  std::string text;  // a file's bytes, a link's target
+};
+
+void build(const testing::ScratchDir& dir, const std::vector<Entry>& layout) {
+  for (const Entry& e : layout) {
+    const std::string path = dir.file(e.name);
+    switch (e.kind) {
+      case Entry::file: dir.write_file(e.name, e.text); break;
+      case Entry::fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << e.name; break;
+      case Entry::link: ASSERT_EQ(::symlink(e.text.c_str(), path.c_str()), 0) << e.name; break;
+      case Entry::dir: dir.make_dir(e.name); break;
+    }
+  }
+}
+
+// Every entry under `root` (links not followed) with a regular file's bytes
+// or a link's target, so that a run that created, changed or wrote through
+// anything shows up as a difference.
+std::map<std::string, std::string> snapshot(const testing::ScratchDir& dir) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir.path())) {
+    const std::string name = fs::relative(e.path(), dir.path()).string();
+    const fs::file_status st = e.symlink_status();
+    if (fs::is_symlink(st)) {
+      entries[name] = "link to " + fs::read_symlink(e.path()).string();
+    } else if (fs::is_regular_file(st)) {
+      entries[name] = "file " + dir.read_text(name).value_or("<unreadable>");
+    } else {
+      entries[name] = fs::is_directory(st) ? "dir" : "special";
+    }
+  }
+  return entries;
+}
+
+struct RefusedNameCase {
+  const char* name;
+  std::vector<Entry> layout;
+  std::vector<std::string> args;
+  std::string output;  // after the banner
+};
+
+// Each name the lister opens or creates, with something other than a plain
+// file of one spelling at it: the run fails through that file's own report,
+// with the platform's reason on the line after it when there is one, and
+// leaves every entry, and every file a link leads to, as it was.
+TEST(Termlist, NamesThatAreNotPlainFilesAreRefused) {
+  const std::string good = KeywordFileBuilder().add("b").add("a").str();
+  const std::string not_found =
+      "Error:\t\a\aORQ Keyword file PROJ.KEY not found.\n"
+      "\tPlease re-check the path and textbase name and try again.\n";
+  const std::string exists =
+      "Error:\t\aText file OUT.LST exists.\n"
+      "\tIt must be deleted or another name must be used instead.\n";
+  const std::string cannot_open = SEARCHING + SORTING + "Error:\tCouldn't open .LST file\n";
+  const std::vector<std::string> args = {"proj", "out.lst"};
+  const RefusedNameCase cases[] = {
+      {"keyword file is a FIFO",
+       {{Entry::fifo, "PROJ.KEY", ""}},
+       args,
+       not_found + "\tNot a regular file\n" + USAGE},
+      {"keyword file is a link to a FIFO",
+       {{Entry::fifo, "pipe", ""}, {Entry::link, "PROJ.KEY", "pipe"}},
+       args,
+       not_found + "\tNot a regular file\n" + USAGE},
+      {"keyword file is a link to a device",
+       {{Entry::link, "proj.key", "/dev/zero"}},
+       args,
+       not_found + "\tNot a regular file\n" + USAGE},
+      {"keyword file name matches two files, neither as typed",
+       {{Entry::file, "PROJ.KEY", good}, {Entry::file, "proj.key", good}},
+       {"Proj", "out.lst"},
+       not_found + "\tName matches several files: PROJ.KEY, proj.key\n" + USAGE},
+      {"textbase directory matches two directories, neither as typed",
+       {{Entry::dir, "TB", ""},
+        {Entry::dir, "tb", ""},
+        {Entry::file, "TB/PROJ.KEY", good},
+        {Entry::file, "tb/PROJ.KEY", good}},
+       {"Tb/PROJ", "out.lst"},
+       "Error:\t\a\aORQ Keyword file TB/PROJ.KEY not found.\n"
+       "\tPlease re-check the path and textbase name and try again.\n"
+       "\tName matches several files: TB, tb\n" +
+           USAGE},
+      {"list file is a FIFO",
+       {{Entry::file, "PROJ.KEY", good}, {Entry::fifo, "out.lst", ""}},
+       args,
+       exists + "\tNot a regular file\n" + USAGE},
+      {"list file is a link to a device",
+       {{Entry::file, "PROJ.KEY", good}, {Entry::link, "OUT.LST", "/dev/null"}},
+       args,
+       exists + "\tNot a regular file\n" + USAGE},
+      {"list file is a dangling link",
+       {{Entry::file, "PROJ.KEY", good}, {Entry::link, "out.lst", "victim"}},
+       args,
+       cannot_open},
+      {"list file is a link to a file",
+       {{Entry::file, "PROJ.KEY", good},
+        {Entry::file, "victim", "precious"},
+        {Entry::link, "out.lst", "victim"}},
+       args,
+       exists + USAGE},
+      {"list file name matches two files, neither as typed",
+       {{Entry::file, "PROJ.KEY", good}, {Entry::file, "OUT.LST", "one"},
+        {Entry::file, "out.Lst", "two"}},
+       {"proj", "Out.lst"},
+       cannot_open + "\tName matches several files: OUT.LST, out.Lst\n"},
+      {"list file directory matches two directories, neither as typed",
+       {{Entry::file, "PROJ.KEY", good}, {Entry::dir, "SUB", ""}, {Entry::dir, "sub", ""}},
+       {"proj", "Sub/out.lst"},
+       cannot_open + "\tName matches several files: SUB, sub\n"},
+  };
+  for (const RefusedNameCase& c : cases) {
+    ListerRun r;
+    build(r.dir(), c.layout);
+    const auto before = snapshot(r.dir());
+    ::alarm(20);  // a blocked open ends the test binary instead of hanging it
+    EXPECT_EQ(r.run(c.args), 1) << c.name;
+    ::alarm(0);
+    EXPECT_EQ(r.output(), c.output) << c.name;
+    EXPECT_EQ(snapshot(r.dir()), before) << c.name;
+  }
+}
+
+// Names are resolved as typed and upper-cased only for the messages: of two
+// case variants the one spelled as typed is used, in every component.
+TEST(Termlist, NamesAreResolvedAsTyped) {
+  ListerRun r;
+  build(r.dir(), {{Entry::file, "proj.KEY", KeywordFileBuilder().add("typed").str()},
+                  {Entry::file, "PROJ.KEY", KeywordFileBuilder().add("upper").str()},
+                  {Entry::dir, "tb", ""},
+                  {Entry::dir, "TB", ""},
+                  {Entry::file, "tb/Proj.KEY", KeywordFileBuilder().add("in tb").str()},
+                  {Entry::file, "TB/PROJ.KEY", KeywordFileBuilder().add("in TB").str()}});
+  ASSERT_EQ(r.run({"proj", "out.lst"}), 0);
+  EXPECT_EQ(r.list(), "typed\r\n");
+
+  ASSERT_EQ(r.run({"tb/Proj", "tb/list.txt"}), 0);
+  EXPECT_EQ(r.dir().read_text("tb/list.txt"), "in tb\r\n");
+  EXPECT_FALSE(r.dir().exists("TB/list.txt"));
+  EXPECT_EQ(r.output(), "\n\tSearching for keywords in textbase TB/PROJ . . .\n\n" + SORTING +
+                            SAVING + "\tThe 1 keywords were written to text file TB/LIST.TXT.\n");
 }
 
 }  // namespace
