@@ -541,10 +541,13 @@ struct NameLayout {
   int status;  // 0: the save is done; else the internal error, nothing changed
 };
 
+// Each puts a FIFO or a link at the name, in place of any file there.
 void make_fifo(const ProgramFixture& f, const char* name) {
+  ::unlink(f.dir.file(name).c_str());
   ASSERT_EQ(::mkfifo(f.dir.file(name).c_str(), 0600), 0) << name;
 }
 void make_link(const ProgramFixture& f, const std::string& target, const char* name) {
+  ::unlink(f.dir.file(name).c_str());
   ASSERT_EQ(::symlink(f.dir.file(target).c_str(), f.dir.file(name).c_str()), 0) << name;
 }
 // Moves a file to another name (case variants, link targets).
@@ -560,23 +563,19 @@ void copy_to(const ProgramFixture& f, const char* from, const char* to) {
 // writing through a link, and none hangs.
 TEST(GdnProgramDeathTest, OddNamesAreRefusedByTheirStepOrHandledSafely) {
   const NameLayout cases[] = {
-      {"ORQ.GDD is a FIFO", true, [](ProgramFixture& f) { ::unlink(f.dir.file("ORQ.GDD").c_str()); make_fifo(f, "ORQ.GDD"); },
-       ERROR_SETTINGS_OPEN},
-      {"ORQ.GDD is a dangling link", true,
-       [](ProgramFixture& f) { ::unlink(f.dir.file("ORQ.GDD").c_str()); make_link(f, "gone.gdd", "ORQ.GDD"); },
+      {"ORQ.GDD is a FIFO", true, [](ProgramFixture& f) { make_fifo(f, "ORQ.GDD"); }, ERROR_SETTINGS_OPEN},
+      {"ORQ.GDD is a dangling link", true, [](ProgramFixture& f) { make_link(f, "gone.gdd", "ORQ.GDD"); },
        ERROR_SETTINGS_OPEN},
       {"ORQ.GDD links to the settings", true,
        [](ProgramFixture& f) { move_to(f, "ORQ.GDD", "real.gdd"); make_link(f, "real.gdd", "ORQ.GDD"); }, 0},
       {"ORQ.GDD in two case variants", true,
        [](ProgramFixture& f) { copy_to(f, "ORQ.GDD", "Orq.Gdd"); move_to(f, "ORQ.GDD", "orq.gdd"); },
        ERROR_SETTINGS_OPEN},
-      {"ORQ.GET is a FIFO", true, [](ProgramFixture& f) { ::unlink(f.dir.file("ORQ.GET").c_str()); make_fifo(f, "ORQ.GET"); },
-       ERROR_LOAD_OPEN},
-      {"ORQ.GET is a FIFO, new template", false,
-       [](ProgramFixture& f) { ::unlink(f.dir.file("ORQ.GET").c_str()); make_fifo(f, "ORQ.GET"); }, ERROR_SAVE_OPEN},
-      {"ORQ.GET is a dangling link, new template", false,
-       [](ProgramFixture& f) { ::unlink(f.dir.file("ORQ.GET").c_str()); make_link(f, "gone.get", "ORQ.GET"); },
+      {"ORQ.GET is a FIFO", true, [](ProgramFixture& f) { make_fifo(f, "ORQ.GET"); }, ERROR_LOAD_OPEN},
+      {"ORQ.GET is a FIFO, new template", false, [](ProgramFixture& f) { make_fifo(f, "ORQ.GET"); },
        ERROR_SAVE_OPEN},
+      {"ORQ.GET is a dangling link, new template", false,
+       [](ProgramFixture& f) { make_link(f, "gone.get", "ORQ.GET"); }, ERROR_SAVE_OPEN},
       // The link is replaced by the saved file; the file it led to keeps its bytes.
       {"ORQ.GET links to a file", true,
        [](ProgramFixture& f) { move_to(f, "ORQ.GET", "real.get"); make_link(f, "real.get", "ORQ.GET"); }, 0},
@@ -600,7 +599,8 @@ TEST(GdnProgramDeathTest, OddNamesAreRefusedByTheirStepOrHandledSafely) {
        },
        ERROR_TEMP_CREATE},
       // One variant left over from an earlier run is taken as ORQ.GE$.
-      {"one lower-case orq.ge$ left over", true, [](ProgramFixture& f) { f.dir.write_file("orq.ge$", "left over"); }, 0},
+      {"one lower-case orq.ge$ left over", true, [](ProgramFixture& f) { f.dir.write_file("orq.ge$", "left over"); },
+       0},
   };
   const std::vector<uint8_t> saved_x =
       ObjectFileBuilder().add("T", BodyBuilder().extent(0, 1, 0, 1).text_line(0, 1, "x").end().bytes()).bytes();

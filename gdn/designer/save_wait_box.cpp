@@ -9,7 +9,9 @@
 namespace orq::gdn {
 
 std::vector<std::string> save_wait_lines() {
-  return {"", "The template file is being changed by another program.", "      Waiting for it to finish before saving...",
+  return {"",
+          "The template file is being changed by another program.",
+          "      Waiting for it to finish before saving...",
           ""};
 }
 

@@ -327,7 +327,9 @@ TEST(TemplateSaveTest, ShortWritesAreAFullDisk) {
 Template template_with_text(const std::string& name, const std::string& text) {
   Template t;
   t.name = name;
-  for (size_t i = 0; i < text.size(); ++i) t.cells.set(1, 2 + static_cast<int>(i), CELL_TEXT, static_cast<uint8_t>(text[i]));
+  for (size_t i = 0; i < text.size(); ++i) {
+    t.cells.set(1, 2 + static_cast<int>(i), CELL_TEXT, static_cast<uint8_t>(text[i]));
+  }
   return t;
 }
 
@@ -480,7 +482,9 @@ TEST(TemplateSaveConcurrencyTest, TwoSavesAtTheSameMomentBothLandOrOneIsRefused)
   const auto file_with = [&](const std::vector<uint8_t>& first, const std::vector<uint8_t>& last) {
     ObjectFileBuilder b;
     b.add("FIRST", first);
-    for (int i = 0; i < OTHERS; ++i) b.add("OTHER" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
+    for (int i = 0; i < OTHERS; ++i) {
+      b.add("OTHER" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
+    }
     b.add("LAST", last);
     return b.bytes();
   };
