@@ -46,7 +46,10 @@ std::string prepare_launch(platform::Env& env, const std::string& name, const st
   const std::string path = plan->directory + TEMPLATE_FILE_NAME;
 
   platform::FileStatus status;
-  if (!env.stat(path, &status).ok()) {
+  if (const platform::Status s = env.stat(path, &status); !s.ok()) {
+    // Several case variants and none spelled exactly: which one is meant is
+    // for the user to say (the text names them); nothing is created.
+    if (s.error == platform::ERROR_AMBIGUOUS_NAME) return "cannot use " + path + ": " + s.text();
     if (std::string e = create_template_file(env, path); !e.empty()) return e;
   }
   std::unique_ptr<platform::File> file;

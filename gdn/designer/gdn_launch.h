@@ -29,7 +29,8 @@ std::string with_trailing_separator(const std::string& directory);
 // Checks the name (1 to 28 characters) and the directory (at most 69
 // characters as a prefix), creates directory + "ORQ.GET" when it does not
 // exist, and finds the template. Returns an empty text, or the reason why
-// the designer cannot be started.
+// the designer cannot be started (a path whose name matches several case
+// variants and none exactly is refused with the variants named).
 std::string prepare_launch(platform::Env& env, const std::string& name, const std::string& directory, LaunchPlan* plan);
 
 }  // namespace orq::gdn

@@ -4,6 +4,10 @@
 #include "gdn/designer/gdn_launch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "gdn/designer/designer_fixture.h"
 #include "gdn/designer/designer_settings.h"
@@ -72,6 +76,53 @@ TEST(GdnLaunchTest, RefusesWhatTheDesignerCouldNotUse) {
   EXPECT_EQ(dir.read_text("ORQ.GET"), "NOT AN OBJECT FILE");
   EXPECT_EQ(with_trailing_separator(""), "");
   EXPECT_EQ(with_trailing_separator("a\\"), "a\\");
+}
+
+
+// Names the launcher cannot use as ORQ.GET: each is refused with a reason,
+// nothing is created or written (through a link neither), nothing hangs.
+// Where the name matches several case variants, the reason names them.
+TEST(GdnLaunchTest, RefusesOddNamesAtOrqGetSayingWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const testing::ScratchDir&)> arrange;
+    std::string directory;  // under the scratch directory
+    std::vector<std::string> named;  // paths the reason must name
+  };
+  const Case cases[] = {
+      {"two case variants of ORQ.GET",
+       [](const testing::ScratchDir& d) {
+         d.write_file("orq.get", testing::ObjectFileBuilder().bytes());
+         d.write_file("Orq.Get", testing::ObjectFileBuilder().bytes());
+       },
+       "", {"/Orq.Get", "/orq.get"}},
+      {"two case variants of the directory",
+       [](const testing::ScratchDir& d) {
+         d.make_dir("Work");
+         d.make_dir("WORK");
+       },
+       "work", {"/WORK", "/Work"}},
+      {"ORQ.GET is a FIFO", [](const testing::ScratchDir& d) { ::mkfifo(d.file("ORQ.GET").c_str(), 0600); }, "", {}},
+      {"ORQ.GET is a dangling link",
+       [](const testing::ScratchDir& d) { ::symlink(d.file("gone").c_str(), d.file("ORQ.GET").c_str()); }, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchDir dir;
+    c.arrange(dir);
+    const std::vector<std::string> before = dir.list();
+    LaunchPlan plan;
+    const std::string why = prepare_launch(platform::default_env(), "FORM", dir.file(c.directory), &plan);
+    EXPECT_NE(why, "");
+    for (const std::string& name : c.named) EXPECT_NE(why.find(dir.path() + name), std::string::npos) << why;
+    // Files of the name exist: the reason is the choice among them, not a
+    // failed creation.
+    if (!c.named.empty()) {
+      EXPECT_EQ(why.find("create"), std::string::npos) << why;
+    }
+    EXPECT_EQ(dir.list(), before);
+    EXPECT_FALSE(dir.exists("gone"));
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "gdn/designer/design_loop.h"
 #include "gdn/designer/design_screen.h"
 #include "gdn/designer/designer_errors.h"
-#include "gdn/designer/template_items.h"
+#include "gdn/designer/save_wait_box.h"
 #include "gdn/designer/template_load.h"
 #include "gdn/designer/template_save.h"
 #include "gdn/screen/internal_error.h"
@@ -28,12 +28,11 @@ struct ClockHook {
 
 }  // namespace
 
-void full_disk_end(platform::Env& env, Screen& screen, const std::string& directory) {
+void full_disk_end(Screen& screen) {
   PopupWindow box = message_window(
       screen, {" NOT ENOUGH SPACE ON DISK TO SAVE TEMPLATE", "", "There  is not enough disk space to save the",
                "changes  you  have  made  to this template.", "The  changes  you  have  made will be lost."});
   message_box(screen, box);
-  env.remove(directory + TEMP_FILE_NAME);
   one_moment(screen);
   screen.end_program(FULL_DISK_STATUS);
 }
@@ -65,8 +64,8 @@ int gdn_main(platform::Env& env, Screen& screen, const std::vector<std::string>&
   if (result == 1) return RELEASE_STATUS;
 
   const std::string& directory = d.settings.get_directory;
-  const int saved = save_template(env, directory, d.tmpl, result == 2);
-  if (saved == FULL_DISK_STATUS) full_disk_end(env, screen, directory);
+  const int saved = save_template(env, directory, d.tmpl, result == 2, save_wait_box(screen));
+  if (saved == FULL_DISK_STATUS) full_disk_end(screen);
   if (saved != 0) internal_error(screen, saved);
   return 0;
 }

@@ -25,8 +25,9 @@ bool launch_arguments_valid(const std::vector<std::string>& args);
 // Quit. Internal errors and a full disk end the program from inside.
 int gdn_main(platform::Env& env, Screen& screen, const std::vector<std::string>& args);
 
-// The full-disk ending of a save: message box, ORQ.GE$ deleted, the notice,
-// exit status 3004.
-[[noreturn]] void full_disk_end(platform::Env& env, Screen& screen, const std::string& directory);
+// The full-disk ending of a save (which has already removed its ORQ.GE$ and
+// released the lock, so that the box holds up no other run): message box,
+// the notice, exit status 3004.
+[[noreturn]] void full_disk_end(Screen& screen);
 
 }  // namespace orq::gdn

@@ -4,17 +4,24 @@
 #include "gdn/designer/gdn_main.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <map>
 
 #include "gdn/designer/design_loop.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/designer_fixture.h"
+#include "gdn/designer/save_lock_fixture.h"
+#include "gdn/designer/save_wait_box.h"
 #include "gdn/screen/key_codes.h"
 #include "gdn/screen/popup_window.h"
 #include "platform/fault_env.h"
+#include "platform/process.h"
 #include "testing/object_fixture.h"
 #include "testing/scratch_dir.h"
 
@@ -473,6 +480,185 @@ TEST(GdnProgramDeathTest, FailedRenameLeavesTheNewFileUnderTheTemporaryName) {
   EXPECT_FALSE(f.dir.exists("ORQ.GET"));
   EXPECT_EQ(f.dir.read_file("ORQ.GE$"),
             ObjectFileBuilder().add("T", BodyBuilder().extent(0, 1, 0, 1).text_line(0, 1, "x").end().bytes()).bytes());
+}
+
+
+TEST(GdnProgramTest, SaveThatMustWaitShowsTheWaitBoxThenPutsTheScreenBack) {
+  ProgramFixture f;
+  f.get(ObjectFileBuilder().add("T", empty_body()));
+  f.settings("T", false, 5);
+  DirectoryLockHolder holder(f.dir.path());
+  ASSERT_TRUE(holder.locked());
+  VirtualClockEnv env;
+  std::vector<Cell> before_box;
+  std::vector<Cell> while_waiting;
+  env.on_lock_open = [&] { before_box.assign(f.screen.cells().begin(), f.screen.cells().end()); };
+  env.on_sleep = [&](int64_t slept_ms) {
+    if (while_waiting.empty()) while_waiting = f.backend.shown;
+    if (slept_ms >= 1000) holder.release();
+  };
+  f.backend.script({key_of('x'), BIOS_KEY_F2});
+  EXPECT_EQ(f.run(env), 0);
+  ASSERT_FALSE(while_waiting.empty());
+  std::string shown;
+  for (int row = SAVE_WAIT_BOX_ROW; row < SCREEN_ROWS; ++row) shown += row_text(while_waiting, row) + "\n";
+  for (const std::string& line : save_wait_lines()) {
+    if (line.empty()) continue;
+    EXPECT_NE(shown.find(line), std::string::npos) << line << " not in\n" << shown;
+  }
+  EXPECT_EQ(row_text(while_waiting, 5).substr(29, 21), "One moment, please...");
+  // Once the lock was taken the screen was put back and shown again.
+  ASSERT_FALSE(before_box.empty());
+  EXPECT_TRUE(f.backend.shown == before_box);
+  EXPECT_EQ(f.get_bytes(),
+            ObjectFileBuilder().add("T", BodyBuilder().extent(0, 1, 0, 1).text_line(0, 1, "x").end().bytes()).bytes());
+}
+
+// What a directory holds: per entry its kind and its bytes or link target
+// (FIFOs are never opened).
+std::map<std::string, std::string> snapshot(const testing::ScratchDir& dir) {
+  std::map<std::string, std::string> out;
+  for (const std::string& name : dir.list()) {
+    struct stat st {};
+    if (::lstat(dir.file(name).c_str(), &st) != 0) continue;
+    if (S_ISFIFO(st.st_mode)) {
+      out[name] = "fifo";
+    } else if (S_ISLNK(st.st_mode)) {
+      std::string target(4096, '\0');
+      const ssize_t n = ::readlink(dir.file(name).c_str(), target.data(), target.size());
+      out[name] = "link to " + target.substr(0, n < 0 ? 0 : static_cast<size_t>(n));
+    } else {
+      out[name] = "file " + dir.read_text(name).value_or("?");
+    }
+  }
+  return out;
+}
+
+struct NameLayout {
+  const char* what;
+  bool existing;  // the template is in ORQ.GET (else new)
+  std::function<void(ProgramFixture&)> arrange;
+  int status;  // 0: the save is done; else the internal error, nothing changed
+};
+
+// Each puts a FIFO or a link at the name, in place of any file there.
+void make_fifo(const ProgramFixture& f, const char* name) {
+  ::unlink(f.dir.file(name).c_str());
+  ASSERT_EQ(::mkfifo(f.dir.file(name).c_str(), 0600), 0) << name;
+}
+void make_link(const ProgramFixture& f, const std::string& target, const char* name) {
+  ::unlink(f.dir.file(name).c_str());
+  ASSERT_EQ(::symlink(f.dir.file(target).c_str(), f.dir.file(name).c_str()), 0) << name;
+}
+// Moves a file to another name (case variants, link targets).
+void move_to(const ProgramFixture& f, const char* from, const char* to) {
+  ASSERT_EQ(::rename(f.dir.file(from).c_str(), f.dir.file(to).c_str()), 0) << from;
+}
+void copy_to(const ProgramFixture& f, const char* from, const char* to) {
+  f.dir.write_file(to, f.dir.read_file(from).value());
+}
+
+// FIFOs, symbolic links and case variants at ORQ.GDD, ORQ.GET and ORQ.GE$:
+// every layout ends through the failure of its step or is handled without
+// writing through a link, and none hangs.
+TEST(GdnProgramDeathTest, OddNamesAreRefusedByTheirStepOrHandledSafely) {
+  const NameLayout cases[] = {
+      {"ORQ.GDD is a FIFO", true, [](ProgramFixture& f) { make_fifo(f, "ORQ.GDD"); }, ERROR_SETTINGS_OPEN},
+      {"ORQ.GDD is a dangling link", true, [](ProgramFixture& f) { make_link(f, "gone.gdd", "ORQ.GDD"); },
+       ERROR_SETTINGS_OPEN},
+      {"ORQ.GDD links to the settings", true,
+       [](ProgramFixture& f) { move_to(f, "ORQ.GDD", "real.gdd"); make_link(f, "real.gdd", "ORQ.GDD"); }, 0},
+      {"ORQ.GDD in two case variants", true,
+       [](ProgramFixture& f) { copy_to(f, "ORQ.GDD", "Orq.Gdd"); move_to(f, "ORQ.GDD", "orq.gdd"); },
+       ERROR_SETTINGS_OPEN},
+      {"ORQ.GET is a FIFO", true, [](ProgramFixture& f) { make_fifo(f, "ORQ.GET"); }, ERROR_LOAD_OPEN},
+      {"ORQ.GET is a FIFO, new template", false, [](ProgramFixture& f) { make_fifo(f, "ORQ.GET"); },
+       ERROR_SAVE_OPEN},
+      {"ORQ.GET is a dangling link, new template", false,
+       [](ProgramFixture& f) { make_link(f, "gone.get", "ORQ.GET"); }, ERROR_SAVE_OPEN},
+      // The link is replaced by the saved file; the file it led to keeps its bytes.
+      {"ORQ.GET links to a file", true,
+       [](ProgramFixture& f) { move_to(f, "ORQ.GET", "real.get"); make_link(f, "real.get", "ORQ.GET"); }, 0},
+      {"ORQ.GET in two case variants", true,
+       [](ProgramFixture& f) { copy_to(f, "ORQ.GET", "Orq.Get"); move_to(f, "ORQ.GET", "orq.get"); }, ERROR_LOAD_OPEN},
+      {"ORQ.GET in two case variants, new template", false,
+       [](ProgramFixture& f) { copy_to(f, "ORQ.GET", "Orq.Get"); move_to(f, "ORQ.GET", "orq.get"); }, ERROR_SAVE_OPEN},
+      {"ORQ.GE$ is a FIFO", true, [](ProgramFixture& f) { make_fifo(f, "ORQ.GE$"); }, ERROR_TEMP_CREATE},
+      {"ORQ.GE$ is a dangling link", true, [](ProgramFixture& f) { make_link(f, "gone.ge$", "ORQ.GE$"); },
+       ERROR_TEMP_CREATE},
+      {"ORQ.GE$ links to a file", true,
+       [](ProgramFixture& f) {
+         f.dir.write_file("victim", "the victim's own bytes");
+         make_link(f, "victim", "ORQ.GE$");
+       },
+       ERROR_TEMP_CREATE},
+      {"ORQ.GE$ in two case variants", true,
+       [](ProgramFixture& f) {
+         f.dir.write_file("orq.ge$", "left over");
+         f.dir.write_file("Orq.Ge$", "left over too");
+       },
+       ERROR_TEMP_CREATE},
+      // One variant left over from an earlier run is taken as ORQ.GE$.
+      {"one lower-case orq.ge$ left over", true, [](ProgramFixture& f) { f.dir.write_file("orq.ge$", "left over"); },
+       0},
+  };
+  const std::vector<uint8_t> saved_x =
+      ObjectFileBuilder().add("T", BodyBuilder().extent(0, 1, 0, 1).text_line(0, 1, "x").end().bytes()).bytes();
+  for (const NameLayout& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFixture f;
+    f.get(ObjectFileBuilder().add("T", empty_body()));
+    f.settings("T", !c.existing, c.existing ? 5 : 0);
+    c.arrange(f);
+    const std::map<std::string, std::string> before = snapshot(f.dir);
+    EXPECT_EXIT(
+        {
+          f.backend.script({key_of('x'), BIOS_KEY_F2});
+          if (c.status != 0) f.backend.script({BIOS_KEY_SPACE});  // the internal error box
+          std::exit(f.run());
+        },
+        ::testing::ExitedWithCode(c.status & 0xFF), "");
+    std::map<std::string, std::string> after = snapshot(f.dir);
+    if (c.status != 0) {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    // Saved: ORQ.GET is a file of its own with the change, nothing else
+    // changed but a leftover ORQ.GE$ that the save took and removed.
+    std::map<std::string, std::string> want = before;
+    want.erase("orq.ge$");
+    want.erase("ORQ.GET");
+    want["ORQ.GET"] = "file " + std::string(saved_x.begin(), saved_x.end());
+    EXPECT_EQ(after, want);
+  }
+}
+
+TEST(GdnProgramDeathTest, FileSizeLimitEndsTheSaveThroughTheFullDiskBox) {
+  ProgramFixture f;
+  ObjectFileBuilder b;
+  for (int i = 0; i < 4; ++i) b.add("BIG" + std::to_string(i), std::string(20000, static_cast<char>('a' + i)));
+  const uint32_t offset = static_cast<uint32_t>(b.next_offset());
+  b.add("T", empty_body());
+  f.get(b);
+  f.settings("T", false, offset);
+  const std::vector<uint8_t> original = f.get_bytes();
+  EXPECT_EXIT(
+      {
+        platform::ignore_file_size_signal();  // as every program's main does
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 16384;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::exit(99);
+        f.backend.script({key_of('x'), BIOS_KEY_F2, BIOS_KEY_SPACE});
+        f.screen.exit_handler = [&f](int) {
+          const bool box = f.backend.frame_row(2, 4).find("NOT ENOUGH SPACE ON DISK") != std::string::npos;
+          std::cerr << (box ? "box shown" : "box missing") << ", terminal "
+                    << (f.backend.shut_down ? "given back" : "kept") << "\n";
+        };
+        f.run();
+      },
+      ::testing::ExitedWithCode(FULL_DISK_STATUS & 0xFF), "box shown, terminal given back");
+  EXPECT_EQ(f.get_bytes(), original);
+  EXPECT_EQ(f.dir.list(), (std::vector<std::string>{"ORQ.GDD", "ORQ.GET"}));
 }
 
 }  // namespace

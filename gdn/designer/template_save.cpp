@@ -1,5 +1,6 @@
-// The save procedure: front copy, the template's own object written item by
-// item with its length and extent patched afterwards, then the rest copied.
+// The save procedure: the replace lock, the front copy, the template's own
+// object written item by item with its length and extent patched
+// afterwards, the rest copied, then ORQ.GE$ put in ORQ.GET's place.
 #include "gdn/designer/template_save.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "formats/object_io.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/template_items.h"
+#include "platform/replace_lock.h"
 #include "platform/scratch_file.h"
 
 namespace orq::gdn {
@@ -253,6 +255,81 @@ class Saver {
 
 bool disk_full_error(const platform::Status& s) { return s.error == ENOSPC || s.error == EDQUOT; }
 
+struct SavePaths {
+  std::string get;   // ORQ.GET
+  std::string temp;  // ORQ.GE$
+};
+
+// The replace lock on ORQ.GET's directory; the notice is up only while the
+// save waits for another holder.
+platform::Status take_replace_lock(platform::Env& env, const std::string& get_path, const SaveWaitNotice& notice,
+                                   std::unique_ptr<platform::File>* lock) {
+  bool shown = false;
+  const auto on_wait = [&] {
+    shown = true;
+    if (notice.show) notice.show();
+  };
+  const platform::Status s = platform::lock_for_replace(env, get_path, platform::REPLACE_LOCK_WAIT_MS, on_wait, lock);
+  if (shown && notice.hide) notice.hide();
+  return s;
+}
+
+// Whether the name still leads to the open file. A file without an identity
+// (one in memory) cannot be told apart and counts as still named.
+bool still_named(platform::Env& env, const std::string& path, platform::File& file) {
+  platform::FileId id;
+  if (!file.identity(&id).ok()) return true;
+  return platform::names_file(env, path, file);
+}
+
+// Removes ORQ.GE$ while this save still holds it open and locked, and only
+// when the name still leads to the file this save wrote.
+void discard_own_temp(platform::Env& env, const SavePaths& paths, platform::File& out) {
+  (void)platform::remove_own_file(env, paths.temp, out);
+}
+
+// The whole new file in ORQ.GE$, flushed to disk.
+int write_new_file(platform::File& in, platform::File& out, const Template& tmpl, bool purge) {
+  // The new file takes ORQ.GET's place, so it takes its permissions too (a
+  // private file stays private); where they cannot be carried over it keeps
+  // the default ones.
+  uint32_t mode = 0;
+  if (in.permissions(&mode).ok()) (void)out.set_permissions(mode);
+
+  Saver saver(in, out, tmpl);
+  bool found = false;
+  if (const int e = saver.copy_front(&found)) return e;
+  if (!purge) {
+    if (const int e = saver.write_template_object()) return e;
+  }
+  if (found) {
+    if (const int e = saver.copy_rest()) return e;
+  }
+  if (const platform::Status s = out.sync(); !s.ok()) return disk_full_error(s) ? FULL_DISK_STATUS : ERROR_COPY_WRITE;
+  return 0;
+}
+
+// Deletes ORQ.GET and renames ORQ.GE$ into its place, once both names are
+// checked to lead to the files this save read and wrote: another program
+// that ignored the lock may have replaced either, and a save must neither
+// delete a file it did not read nor rename one it did not write. ORQ.GE$
+// stays open (and locked) until it has taken its place; it was flushed
+// before, so closing it afterwards no longer changes what is on disk.
+int put_in_place(platform::Env& env, const SavePaths& paths, platform::File& in, platform::File& out) {
+  if (!still_named(env, paths.get, in) || !still_named(env, paths.temp, out)) {
+    discard_own_temp(env, paths, out);
+    return ERROR_DELETE_OLD;
+  }
+  (void)in.close();
+  if (!env.remove(paths.get).ok()) {
+    discard_own_temp(env, paths, out);
+    return ERROR_DELETE_OLD;
+  }
+  if (!env.rename(paths.temp, paths.get).ok()) return ERROR_RENAME_TEMP;
+  (void)out.close();
+  return 0;
+}
+
 }  // namespace
 
 int write_item(platform::File& out, uint8_t tag, uint8_t length, const uint8_t* value, unsigned* size) {
@@ -264,34 +341,21 @@ int write_item(platform::File& out, uint8_t tag, uint8_t length, const uint8_t* 
   return 0;
 }
 
-int save_template(platform::Env& env, const std::string& directory, const Template& tmpl, bool purge) {
-  const std::string get_path = directory + TEMPLATE_FILE_NAME;
-  const std::string temp_path = directory + TEMP_FILE_NAME;
+int save_template(platform::Env& env, const std::string& directory, const Template& tmpl, bool purge,
+                  const SaveWaitNotice& notice) {
+  const SavePaths paths{directory + TEMPLATE_FILE_NAME, directory + TEMP_FILE_NAME};
+  // Declared first, so released last: the lock outlasts both files.
+  std::unique_ptr<platform::File> lock;
+  if (!take_replace_lock(env, paths.get, notice, &lock).ok()) return ERROR_SAVE_OPEN;
   std::unique_ptr<platform::File> in;
-  if (!env.open(get_path, platform::OpenMode::read_only, &in).ok()) return ERROR_SAVE_OPEN;
+  if (!env.open(paths.get, platform::OpenMode::read_only, &in).ok()) return ERROR_SAVE_OPEN;
   std::unique_ptr<platform::File> out;
-  if (!platform::open_scratch_file(env, temp_path, &out).ok()) return ERROR_TEMP_CREATE;
-  // The new file takes ORQ.GET's place, so it takes its permissions too (a
-  // private file stays private); where they cannot be carried over it keeps
-  // the default ones.
-  uint32_t mode = 0;
-  if (in->permissions(&mode).ok()) (void)out->set_permissions(mode);
-
-  Saver saver(*in, *out, tmpl);
-  bool found = false;
-  if (const int e = saver.copy_front(&found)) return e;
-  if (!purge) {
-    if (const int e = saver.write_template_object()) return e;
+  if (!platform::open_scratch_file(env, paths.temp, &out).ok()) return ERROR_TEMP_CREATE;
+  if (const int e = write_new_file(*in, *out, tmpl, purge)) {
+    discard_own_temp(env, paths, *out);
+    return e;
   }
-  if (found) {
-    if (const int e = saver.copy_rest()) return e;
-  }
-  if (const platform::Status s = out->sync(); !s.ok()) return disk_full_error(s) ? FULL_DISK_STATUS : ERROR_COPY_WRITE;
-  in->close();
-  if (const platform::Status s = out->close(); !s.ok()) return disk_full_error(s) ? FULL_DISK_STATUS : ERROR_COPY_WRITE;
-  if (!env.remove(get_path).ok()) return ERROR_DELETE_OLD;
-  if (!env.rename(temp_path, get_path).ok()) return ERROR_RENAME_TEMP;
-  return 0;
+  return put_in_place(env, paths, *in, *out);
 }
 
 }  // namespace orq::gdn

@@ -4,12 +4,18 @@
 #include "gdn/designer/template_save.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 #include "formats/object_file.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/designer_fixture.h"
+#include "gdn/designer/save_lock_fixture.h"
 #include "gdn/designer/template_load.h"
 #include "platform/fault_env.h"
 #include "testing/object_fixture.h"
@@ -264,7 +270,7 @@ TEST(TemplateSaveTest, EveryInjectedFailureKeepsTheOldFile) {
 
   using platform::FaultOp;
   for (FaultOp op : {FaultOp::open, FaultOp::read, FaultOp::write, FaultOp::seek, FaultOp::sync, FaultOp::close,
-                     FaultOp::remove, FaultOp::rename, FaultOp::length}) {
+                     FaultOp::remove, FaultOp::rename, FaultOp::length, FaultOp::lock, FaultOp::truncate}) {
     for (int nth = 1;; ++nth) {
       SaveFixture f;
       f.write(original);
@@ -288,6 +294,11 @@ TEST(TemplateSaveTest, EveryInjectedFailureKeepsTheOldFile) {
         EXPECT_EQ(f.dir.read_file("ORQ.GE$"), saved);
       } else {
         EXPECT_EQ(f.get(), original.bytes());
+        // A save that got ORQ.GE$ removes it again; one that could not take
+        // it may leave the empty file it created.
+        if (result != ERROR_TEMP_CREATE) {
+          EXPECT_FALSE(f.dir.exists("ORQ.GE$"));
+        }
       }
     }
   }
@@ -306,6 +317,209 @@ TEST(TemplateSaveTest, ShortWritesAreAFullDisk) {
     if (!env.fired()) break;
     EXPECT_EQ(result, FULL_DISK_STATUS) << nth;
     EXPECT_EQ(f.get(), original.bytes()) << nth;
+    EXPECT_FALSE(f.dir.exists("ORQ.GE$")) << nth;
+  }
+}
+
+
+// A template whose frame holds one line of text at frame row 1, column 2, and
+// the body the save writes for it.
+Template template_with_text(const std::string& name, const std::string& text) {
+  Template t;
+  t.name = name;
+  for (size_t i = 0; i < text.size(); ++i) {
+    t.cells.set(1, 2 + static_cast<int>(i), CELL_TEXT, static_cast<uint8_t>(text[i]));
+  }
+  return t;
+}
+
+std::vector<uint8_t> body_with_text(const std::string& text) {
+  return BodyBuilder().extent(0, 1, 0, static_cast<uint8_t>(text.size())).text_line(0, 1, text).end().bytes();
+}
+
+TEST(TemplateSaveLockTest, SaveWaitsForAnotherHolderOfTheLockAndGivesUpWhenTheWaitRunsOut) {
+  struct Case {
+    const char* what;
+    bool held;
+    int64_t release_after_ms;  // < 0: the holder keeps the lock
+    int result;
+  };
+  const Case cases[] = {
+      {"nobody holds the lock", false, -1, 0},
+      {"the holder lets go after 1 s", true, 1000, 0},
+      {"the holder lets go just before the wait runs out", true, 4990, 0},
+      {"the holder keeps the lock", true, -1, ERROR_SAVE_OPEN},
+  };
+  const ObjectFileBuilder original = ObjectFileBuilder().add("A", "a").add("T", BodyBuilder().extent().end().bytes());
+  const std::vector<uint8_t> changed = ObjectFileBuilder().add("A", "a").add("T", body_with_text("new")).bytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveFixture f;
+    f.write(original);
+    f.tmpl = template_with_text("T", "new");
+    std::unique_ptr<DirectoryLockHolder> holder;
+    if (c.held) {
+      holder = std::make_unique<DirectoryLockHolder>(f.dir.path());
+      ASSERT_TRUE(holder->locked());
+    }
+    VirtualClockEnv env;
+    env.on_sleep = [&](int64_t slept_ms) {
+      if (c.release_after_ms >= 0 && slept_ms >= c.release_after_ms) holder->release();
+    };
+    int shown = 0;
+    int hidden = 0;
+    const SaveWaitNotice notice{[&] {
+                                  ++shown;
+                                  EXPECT_TRUE(f.dir.list() == std::vector<std::string>{"ORQ.GET"}) << "ORQ.GE$ made";
+                                },
+                                [&] { ++hidden; }};
+    EXPECT_EQ(save_template(env, f.prefix(), f.tmpl, false, notice), c.result);
+    EXPECT_EQ(f.get(), c.result == 0 ? changed : original.bytes());
+    EXPECT_EQ(f.dir.list(), std::vector<std::string>{"ORQ.GET"});
+    EXPECT_EQ(shown, c.held ? 1 : 0);
+    EXPECT_EQ(hidden, shown);
+  }
+}
+
+// An EnvWrapper that plays another program which ignores the lock: once the
+// new file has been written, the first look at a name's identity finds that
+// `replaced` has just been put there by someone else.
+class ForeignReplacement : public platform::EnvWrapper {
+ public:
+  ForeignReplacement(const testing::ScratchDir& dir, std::string replaced)
+      : EnvWrapper(platform::default_env()), dir_(dir), replaced_(std::move(replaced)) {}
+
+  platform::Status identity(const std::string& path, platform::FileId* out) override {
+    const auto temp = dir_.read_file("ORQ.GE$");
+    if (!done_ && temp && temp->size() > 5) {
+      done_ = true;
+      dir_.write_file("theirs", "another program's " + replaced_);
+      if (std::rename(dir_.file("theirs").c_str(), dir_.file(replaced_).c_str()) != 0) ADD_FAILURE() << "rename";
+    }
+    return EnvWrapper::identity(path, out);
+  }
+
+ private:
+  const testing::ScratchDir& dir_;
+  std::string replaced_;
+  bool done_ = false;
+};
+
+TEST(TemplateSaveLockTest, NameThatNoLongerLeadsToTheSavesFileStopsItBeforeTheDelete) {
+  for (const std::string replaced : {"ORQ.GET", "ORQ.GE$"}) {
+    SCOPED_TRACE(replaced);
+    SaveFixture f;
+    const ObjectFileBuilder original = ObjectFileBuilder().add("T", BodyBuilder().extent().end().bytes());
+    f.write(original);
+    f.tmpl = template_with_text("T", "new");
+    ForeignReplacement env(f.dir, replaced);
+    EXPECT_EQ(f.save(false, env), ERROR_DELETE_OLD);
+    // The other program's file is left as it put it, and nothing of this
+    // save remains.
+    EXPECT_EQ(f.dir.read_text(replaced), "another program's " + replaced);
+    if (replaced == "ORQ.GE$") {
+      EXPECT_EQ(f.get(), original.bytes());
+      EXPECT_EQ(f.dir.list(), (std::vector<std::string>{"ORQ.GE$", "ORQ.GET"}));
+    } else {
+      EXPECT_EQ(f.dir.list(), std::vector<std::string>{"ORQ.GET"});
+    }
+  }
+}
+
+// Runs `save` in a child process once the barrier pipe is closed by the
+// parent (every child sees the end of it at the same moment); the result
+// comes back through a pipe of its own.
+class SaveChild {
+ public:
+  SaveChild(const int barrier[2], const std::function<int()>& save) {
+    int result[2];
+    if (::pipe(result) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(result[0]);
+      ::close(barrier[1]);
+      char c;
+      while (::read(barrier[0], &c, 1) > 0) {
+      }
+      const int r = save();
+      const bool sent = ::write(result[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+      ::_exit(sent ? 0 : 1);
+    }
+    ::close(result[1]);
+    result_fd_ = result[0];
+  }
+  ~SaveChild() {
+    if (result_fd_ >= 0) ::close(result_fd_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  SaveChild(const SaveChild&) = delete;
+  SaveChild& operator=(const SaveChild&) = delete;
+
+  // The save's result, or -1 when the child reported none.
+  int result() {
+    int r = -1;
+    if (result_fd_ < 0 || ::read(result_fd_, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = -1;
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return r;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int result_fd_ = -1;
+};
+
+// Two processes save different templates into one ORQ.GET at the same
+// moment, many times over. The file is large enough for the saves to
+// overlap. Each run must end with both saves done one after the other
+// (ORQ.GET holds both changes and every other object unchanged), or with one
+// of them refused because the lock could not be had in time, having changed
+// nothing; never a lost or damaged ORQ.GET, a change lost by a save that
+// reported success, or an ORQ.GE$ left behind.
+TEST(TemplateSaveConcurrencyTest, TwoSavesAtTheSameMomentBothLandOrOneIsRefused) {
+  constexpr int OTHERS = 4000;
+  constexpr int RUNS = 24;
+  const auto file_with = [&](const std::vector<uint8_t>& first, const std::vector<uint8_t>& last) {
+    ObjectFileBuilder b;
+    b.add("FIRST", first);
+    for (int i = 0; i < OTHERS; ++i) {
+      b.add("OTHER" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
+    }
+    b.add("LAST", last);
+    return b.bytes();
+  };
+  const std::vector<uint8_t> old_body = BodyBuilder().extent().end().bytes();
+  const std::vector<uint8_t> original = file_with(old_body, old_body);
+  const std::vector<uint8_t> first_changed = file_with(body_with_text("first saved"), old_body);
+  const std::vector<uint8_t> last_changed = file_with(old_body, body_with_text("last saved"));
+  const std::vector<uint8_t> both_changed = file_with(body_with_text("first saved"), body_with_text("last saved"));
+  const Template first = template_with_text("FIRST", "first saved");
+  const Template last = template_with_text("LAST", "last saved");
+
+  for (int run = 0; run < RUNS; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    testing::ScratchDir dir;
+    dir.write_file("ORQ.GET", original);
+    const std::string prefix = dir.path() + "/";
+    int barrier[2];
+    ASSERT_EQ(::pipe(barrier), 0);
+    SaveChild a(barrier, [&] { return save_template(platform::default_env(), prefix, first, false); });
+    SaveChild b(barrier, [&] { return save_template(platform::default_env(), prefix, last, false); });
+    ::close(barrier[0]);
+    ::close(barrier[1]);  // both children start now
+    const int ra = a.result();
+    const int rb = b.result();
+    const std::vector<uint8_t> got = dir.read_file("ORQ.GET").value_or(std::vector<uint8_t>{});
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"ORQ.GET"});
+    if (ra == 0 && rb == 0) {
+      EXPECT_TRUE(got == both_changed) << "both saves reported success, but ORQ.GET does not hold both changes";
+    } else if (ra == 0 && rb == ERROR_SAVE_OPEN) {
+      EXPECT_TRUE(got == first_changed) << "the refused save changed ORQ.GET";
+    } else if (ra == ERROR_SAVE_OPEN && rb == 0) {
+      EXPECT_TRUE(got == last_changed) << "the refused save changed ORQ.GET";
+    } else {
+      ADD_FAILURE() << "results " << ra << " and " << rb << "; ORQ.GET " << got.size() << " bytes";
+    }
   }
 }
 
