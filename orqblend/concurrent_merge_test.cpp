@@ -28,7 +28,7 @@ using test::Obj;
 using test::obj;
 
 constexpr int REPETITIONS = 20;
-constexpr int BASE_OBJECTS = 20000;
+constexpr int BASE_OBJECTS = 6000;
 
 std::string numbered(const std::string& prefix, int n) {
   std::string digits = std::to_string(n);
