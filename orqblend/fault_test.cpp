@@ -1,6 +1,6 @@
 // Injected failures at every call site of a merge and of a listing: each
 // read, seek, length query, write, short write, sync, close of the merged
-// file, open and rename in turn. Every failure prints its message, ends with
+// file, open, lock and rename in turn. Every failure prints its message, ends with
 // status 1 and leaves the ORQ file and the supplemental file byte-identical.
 #include <cerrno>
 #include <functional>
@@ -68,6 +68,13 @@ std::string read_error(const Scenario&, int) {
 std::string write_error(const Scenario&, int) {
   return "Error writing output file: " + platform::Status::of(EIO).text() + "\n";
 }
+// The replace lock for the base file could not be had: the base file's own
+// failure, with the reason.
+std::string base_lock_error(const Scenario& s) {
+  const std::string reason = platform::Status::of(EIO).text() + "\n";
+  if (s.base != s.orq_name) return "Error: Could not create " + s.base + "\n" + reason + CANCEL;
+  return "Error: " + s.orq_name + " not found in current drive/directory.\n" + reason + CANCEL + "\n";
+}
 
 const FaultKind FAULTS[] = {
     {"read", [](int n) { return platform::fail_nth(FaultOp::read, n, EIO); }, read_error},
@@ -90,14 +97,21 @@ const FaultKind FAULTS[] = {
          case 1:
            return copy ? "Error: " + s.orq_name + " not found in current drive/directory.\n" + c + "\n"
                        : "Error: " + s.supplemental + " not found.\n" + c + "\n";
-         case 2:
+         case 2: return base_lock_error(s);  // the directory opened for the replace lock
+         case 3:
            // Under copy an unreadable supplemental file counts as absent, and
            // the rename onto its name then refuses to replace it.
            return copy ? "Error: Could not create " + s.base + "\n" + c
                        : "Error: " + s.orq_name + " not found in current drive/directory.\n" + c + "\n";
-         case 3: return s.backup + ": " + platform::Status::of(EIO).text() + "\n" + c;
+         case 4: return s.backup + ": " + platform::Status::of(EIO).text() + "\n" + c;
          default: return "Error: Could not create intermediate file.\n" + c + "\n";
        }
+     }},
+    {"lock",
+     [](int n) { return platform::fail_nth(FaultOp::lock, n, EIO); },
+     [](const Scenario& s, int n) {
+       if (n == 1) return base_lock_error(s);
+       return "Error: Could not create intermediate file.\n" + std::string(CANCEL) + "\n";
      }},
     {"rename",
      [](int n) { return platform::fail_nth(FaultOp::rename, n, EIO); },

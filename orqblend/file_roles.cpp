@@ -1,6 +1,8 @@
 // Names of the files a run reads, writes and keeps as backups.
 #include "orqblend/file_roles.h"
 
+#include "platform/dos_names.h"
+
 namespace orq::orqblend {
 
 std::optional<Kind> kind_of_file_name(const std::string& upper_name) {
@@ -35,14 +37,19 @@ std::string supplemental_backup_name(const std::string& upper_name) {
   return upper_name.substr(0, dot == std::string::npos ? upper_name.size() : dot + 1) + "BAK";
 }
 
+std::string supplemental_backup_path(const std::string& typed_path) {
+  const std::string directory = directory_part(typed_path);
+  return directory + platform::upper_case(supplemental_backup_name(typed_path).substr(directory.size()));
+}
+
 std::string directory_part(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string intermediate_file_path(Operation operation, const std::string& upper_supplemental) {
+std::string intermediate_file_path(Operation operation, const std::string& typed_supplemental) {
   if (operation != Operation::copy) return INTERMEDIATE_FILE_NAME;
-  return directory_part(upper_supplemental) + INTERMEDIATE_FILE_NAME;
+  return directory_part(typed_supplemental) + INTERMEDIATE_FILE_NAME;
 }
 
 }  // namespace orq::orqblend

@@ -29,12 +29,16 @@ std::string orq_backup_name(Kind kind);
 // the last full stop replaced by "BAK".
 std::string supplemental_backup_name(const std::string& upper_name);
 
+// Where that backup is made, from the supplemental file's path as typed: in
+// the directory as typed, under the upper-cased name messages show.
+std::string supplemental_backup_path(const std::string& typed_path);
+
 // Directory part of a path, through its last "/" or "\" (empty for none).
 std::string directory_part(const std::string& path);
 
 // The intermediate file is built beside the file it will replace, so that
 // the final rename never has to cross file systems: in the current
-// directory, or beside the supplemental file under copy.
-std::string intermediate_file_path(Operation operation, const std::string& upper_supplemental);
+// directory, or beside the supplemental file (its path as typed) under copy.
+std::string intermediate_file_path(Operation operation, const std::string& typed_supplemental);
 
 }  // namespace orq::orqblend

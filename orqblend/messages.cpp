@@ -9,6 +9,15 @@ void print_error(std::ostream& err, const std::string& message) {
   err << "Error: " << message << '\n';
 }
 
+void print_cancelling_error(std::ostream& err, const std::string& message) {
+  print_error(err, message + CANCEL_NOTICE);
+}
+
+std::string refusal_reason(const platform::Status& status) {
+  if (status.ok() || status.detail.empty()) return "";
+  return status.detail + "\n";
+}
+
 void print_object_io_failure(std::ostream& err, const formats::ObjectIoResult& failure,
                              const std::string& input_name) {
   switch (failure.error) {

@@ -11,6 +11,7 @@
 #include "orqblend/listing.h"
 #include "orqblend/merge.h"
 #include "orqblend/messages.h"
+#include "orqblend/replacement.h"
 #include "orqblend/reports.h"
 #include "orqblend/usage.h"
 #include "platform/dos_names.h"
@@ -24,15 +25,18 @@ using platform::File;
 using platform::OpenMode;
 using platform::Status;
 
-// The files of one run once set up.
+// The files of one run once set up. It lives until the program's last
+// message is out, so that the replace lock is held to the very end.
 struct RunFiles {
   Kind kind = Kind::templates;
-  std::string supplemental_name;  // upper-cased
+  std::string supplemental_path;  // as typed: files are found by the name as spelled
+  std::string supplemental_name;  // upper-cased, as messages show it
   std::string orq_name;
   std::unique_ptr<File> supplemental;  // nullptr: absent (copy only)
   std::unique_ptr<File> orq;           // nullptr: absent (list only)
-  std::string backup_name;             // empty: no backup is made
-  std::string intermediate_path;
+  // Held from before the base file is opened until the program ends.
+  std::unique_ptr<File> replace_lock;
+  Replacement replacement;  // the base, backup and intermediate files' names
   std::unique_ptr<File> intermediate;
 };
 
@@ -48,79 +52,143 @@ bool arguments_accepted(const CommandLine& cl, std::ostream& err) {
   return false;
 }
 
-void cancel_with_error(std::ostream& err, const std::string& message) {
-  print_error(err, message + CANCEL_NOTICE);
+std::string orq_missing(const RunFiles& files) {
+  return files.orq_name + " not found in current drive/directory.\n";
 }
 
-// Opens the two files in their roles, checks that the backup name is free
-// and creates the intermediate file. False (after its message) on failure.
-bool set_up_files(platform::Env& env, const RunSettings& settings, RunFiles& files,
-                  std::ostream& err) {
-  files.supplemental_name = platform::upper_case(settings.supplemental_name);
-  const std::optional<Kind> kind = kind_of_file_name(files.supplemental_name);
-  if (!kind) {
-    cancel_with_error(err, "You must specify an extension of either .MAC, .MCR, or .GET\n");
+// The base file's names once it is open (or found absent under copy).
+void note_base_file(platform::Env& env, const std::string& path, const std::string& name, File* base,
+                    Replacement& r) {
+  r.base_path = env.resolve(path);  // the name it has on disk, so the merged file keeps it
+  r.base_name = name;
+  if (base != nullptr) r.base_id = identity_of(*base);
+}
+
+// Every operation but copy: the supplemental file is read, the ORQ file is
+// rewritten; a listing reads both and locks nothing.
+bool open_for_merge(platform::Env& env, bool list, RunFiles& files, std::ostream& err) {
+  Status st = env.open(files.supplemental_path, OpenMode::read_only, &files.supplemental);
+  if (!st.ok()) {
+    print_cancelling_error(err, files.supplemental_name + " not found.\n" + refusal_reason(st));
     return false;
   }
-  files.kind = *kind;
-  files.orq_name = orq_file_name(*kind);
-  const std::string orq_missing = files.orq_name + " not found in current drive/directory.\n";
-
-  if (settings.operation == Operation::copy) {
-    if (!env.open(files.orq_name, OpenMode::read_only, &files.orq).ok()) {
-      cancel_with_error(err, orq_missing);
-      return false;
-    }
-    if (env.open(files.supplemental_name, OpenMode::read_only, &files.supplemental).ok()) {
-      files.backup_name = supplemental_backup_name(files.supplemental_name);
-    } else {
-      files.supplemental.reset();
-    }
-  } else {
-    if (!env.open(files.supplemental_name, OpenMode::read_only, &files.supplemental).ok()) {
-      cancel_with_error(err, files.supplemental_name + " not found.\n");
-      return false;
-    }
-    if (!env.open(files.orq_name, OpenMode::read_only, &files.orq).ok()) {
-      files.orq.reset();
-      if (!settings.list) {
-        cancel_with_error(err, orq_missing);
-        return false;
-      }
-    }
-    if (!settings.list) files.backup_name = orq_backup_name(*kind);
-  }
-
-  if (!files.backup_name.empty()) {
-    std::unique_ptr<File> probe;
-    const Status st = env.open(files.backup_name, OpenMode::read_only, &probe);
-    if (st.ok()) {
-      probe->close();
-      print_error(err, "Could not create " + files.backup_name);
-      err << "A file of that name already exists.\n" << CANCEL_NOTICE;
-      return false;
-    }
-    if (st.error != ENOENT) {
-      err << files.backup_name << ": " << st.text() << '\n' << CANCEL_NOTICE;
+  if (!list) {
+    st = lock_base_file(env, files.orq_name, files.orq_name, err, &files.replace_lock);
+    if (!st.ok()) {
+      print_cancelling_error(err, orq_missing(files) + st.text() + "\n");
       return false;
     }
   }
-
-  if (settings.list) return true;
-  files.intermediate_path = intermediate_file_path(settings.operation, files.supplemental_name);
-  if (!platform::open_scratch_file(env, files.intermediate_path, &files.intermediate).ok()) {
-    cancel_with_error(err, "Could not create intermediate file.\n");
+  st = env.open(files.orq_name, OpenMode::read_only, &files.orq);
+  if (!st.ok()) {
+    files.orq.reset();
+    // A listing goes on without an ORQ file that is not there, but not past
+    // a name that is ambiguous or not a regular file.
+    if (list && refusal_reason(st).empty()) return true;
+    print_cancelling_error(err, orq_missing(files) + refusal_reason(st));
     return false;
   }
+  if (list) return true;
+  note_base_file(env, files.orq_name, files.orq_name, files.orq.get(), files.replacement);
+  files.replacement.backup_path = orq_backup_name(files.kind);
+  files.replacement.backup_name = files.replacement.backup_path;
+  return true;
+}
+
+// Copy: the ORQ file is read, the supplemental file, which need not exist,
+// is rewritten.
+bool open_for_copy(platform::Env& env, RunFiles& files, std::ostream& err) {
+  Status st = env.open(files.orq_name, OpenMode::read_only, &files.orq);
+  if (!st.ok()) {
+    print_cancelling_error(err, orq_missing(files) + refusal_reason(st));
+    return false;
+  }
+  // The merged file can only take the supplemental file's name; when that
+  // cannot be had, the run ends as the final rename would have ended it.
+  const auto cannot_create = [&](const std::string& reason) {
+    err << "Error: Could not create " << files.supplemental_name << '\n' << reason << CANCEL_NOTICE;
+  };
+  st = lock_base_file(env, files.supplemental_path, files.supplemental_name, err, &files.replace_lock);
+  if (!st.ok()) {
+    cannot_create(st.text() + "\n");
+    return false;
+  }
+  st = env.open(files.supplemental_path, OpenMode::read_only, &files.supplemental);
+  if (!st.ok()) {
+    files.supplemental.reset();
+    if (!refusal_reason(st).empty()) {
+      cannot_create(refusal_reason(st));
+      return false;
+    }
+  }
+  note_base_file(env, files.supplemental_path, files.supplemental_name, files.supplemental.get(),
+                 files.replacement);
+  if (files.supplemental) {
+    files.replacement.backup_path = supplemental_backup_path(files.supplemental_path);
+    files.replacement.backup_name = supplemental_backup_name(files.supplemental_name);
+  }
+  return true;
+}
+
+// The backup name must be free before anything is written.
+bool backup_name_free(platform::Env& env, const Replacement& r, std::ostream& err) {
+  if (r.backup_path.empty()) return true;
+  std::unique_ptr<File> probe;
+  const Status st = env.open(r.backup_path, OpenMode::read_only, &probe);
+  if (st.ok()) {
+    probe->close();
+    print_error(err, "Could not create " + r.backup_name);
+    err << "A file of that name already exists.\n" << CANCEL_NOTICE;
+    return false;
+  }
+  if (st.error != ENOENT) {
+    err << r.backup_name << ": " << st.text() << '\n' << CANCEL_NOTICE;
+    return false;
+  }
+  return true;
+}
+
+bool create_intermediate(platform::Env& env, Operation operation, RunFiles& files,
+                         std::ostream& err) {
+  Replacement& r = files.replacement;
+  r.intermediate_path = intermediate_file_path(operation, files.supplemental_path);
+  const Status st = platform::open_scratch_file(env, r.intermediate_path, &files.intermediate);
+  if (!st.ok()) {
+    print_cancelling_error(err, "Could not create intermediate file.\n" + refusal_reason(st));
+    return false;
+  }
+  r.intermediate_id = identity_of(*files.intermediate);
   // The merged file takes the base file's place, so it takes its permissions
   // too: a private file stays private. Where they cannot be carried over the
   // new file keeps the default ones.
-  File* base = settings.operation == Operation::copy ? files.supplemental.get() : files.orq.get();
+  File* base = operation == Operation::copy ? files.supplemental.get() : files.orq.get();
   uint32_t mode = 0;
   if (base != nullptr && base->permissions(&mode).ok()) {
     (void)files.intermediate->set_permissions(mode);
   }
   return true;
+}
+
+// Opens the two files in their roles (taking the replace lock before the
+// base file), checks that the backup name is free and creates the
+// intermediate file. False (after its message) on failure.
+bool set_up_files(platform::Env& env, const RunSettings& settings, RunFiles& files,
+                  std::ostream& err) {
+  files.supplemental_path = settings.supplemental_name;
+  files.supplemental_name = platform::upper_case(settings.supplemental_name);
+  const std::optional<Kind> kind = kind_of_file_name(files.supplemental_name);
+  if (!kind) {
+    print_cancelling_error(err, "You must specify an extension of either .MAC, .MCR, or .GET\n");
+    return false;
+  }
+  files.kind = *kind;
+  files.orq_name = orq_file_name(*kind);
+  const bool opened = settings.operation == Operation::copy
+                          ? open_for_copy(env, files, err)
+                          : open_for_merge(env, settings.list, files, err);
+  if (!opened || !backup_name_free(env, files.replacement, err)) return false;
+  if (settings.list) return true;
+  return create_intermediate(env, settings.operation, files, err);
 }
 
 int list_files(RunFiles& files, std::ostream& out, std::ostream& err) {
@@ -157,18 +225,6 @@ formats::ObjectIoResult finish_intermediate(File& intermediate) {
   return {};
 }
 
-// The last rename, which gives the merged file the base file's name. By now
-// the base file may be under its backup name, so a failure here, even one
-// for want of memory while the names are resolved, must be reported as the
-// rename's failure, whose message says where the file is.
-Status put_in_place(platform::Env& env, const std::string& intermediate, const std::string& base) {
-  try {
-    return env.rename(intermediate, base);
-  } catch (const std::bad_alloc&) {
-    return Status::of(ENOMEM);
-  }
-}
-
 int merge_files(platform::Env& env, const RunSettings& settings, RunFiles& files,
                 std::ostream& out, std::ostream& err) {
   const bool copy = settings.operation == Operation::copy;
@@ -191,8 +247,8 @@ int merge_files(platform::Env& env, const RunSettings& settings, RunFiles& files
   }
   if (!outcome.succeeded) {
     print_failure_report(out, outcome.lists, job.source_name, job.base_name);
+    platform::remove_own_file(env, files.replacement.intermediate_path, *files.intermediate);
     files.intermediate->close();
-    env.remove(files.intermediate_path);
     err << CANCEL_NOTICE;
     return 1;
   }
@@ -204,27 +260,16 @@ int merge_files(platform::Env& env, const RunSettings& settings, RunFiles& files
   job.source->close();
   if (job.base) job.base->close();
 
-  if (!files.backup_name.empty() && !env.rename(job.base_name, files.backup_name).ok()) {
-    cancel_with_error(err, "Could not create " + files.backup_name + "\n");
-    return 1;
-  }
-  if (!put_in_place(env, files.intermediate_path, job.base_name).ok()) {
-    // Streamed piece by piece: nothing may be allocated while the user's
-    // file is only under its backup name.
-    err << "Error: Could not create " << job.base_name;
-    if (!files.backup_name.empty()) err << " - use " << files.backup_name;
-    err << '\n' << CANCEL_NOTICE;
-    return 1;
-  }
+  const Replacement& r = files.replacement;
+  if (!put_merged_file_in_place(env, r, err)) return 1;
   out << "Merge operation successfully completed.\n\n";
   print_success_report(out, outcome.lists, job.source_name, job.base_name);
-  if (!files.backup_name.empty())
-    out << "Your original " << job.base_name << " file has been renamed to " << files.backup_name
-        << '\n';
+  if (!r.backup_path.empty())
+    out << "Your original " << job.base_name << " file has been renamed to " << r.backup_name << '\n';
   return 0;
 }
 
-int run(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
+int run(platform::Env& env, const std::vector<std::string>& args, RunFiles& files, std::ostream& out,
         std::ostream& err) {
   print_banner(out);
   const CommandLine cl = parse_command_line(args);
@@ -233,7 +278,6 @@ int run(platform::Env& env, const std::vector<std::string>& args, std::ostream& 
     return 0;
   }
   if (!arguments_accepted(cl, err)) return 1;
-  RunFiles files;
   if (!set_up_files(env, cl.settings, files, err)) return 1;
   if (cl.settings.list) return list_files(files, out, err);
   return merge_files(env, cl.settings, files, out, err);
@@ -243,10 +287,12 @@ int run(platform::Env& env, const std::vector<std::string>& args, std::ostream& 
 
 int orqblend_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
                   std::ostream& err) {
+  // The files, and with them the replace lock, outlast every message below.
+  RunFiles files;
   // Allocation failures are the one exception that can reach here; they end
   // the run with the program's own message, as every other failure does.
   try {
-    return run(env, args, out, err);
+    return run(env, args, files, out, err);
   } catch (const std::bad_alloc&) {
     print_out_of_memory(err);
     return 1;
