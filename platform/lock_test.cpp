@@ -186,6 +186,12 @@ TEST(ScratchFile, IsRemovedByNameOnlyWhileTheNameLeadsToIt) {
 
   std::unique_ptr<File> mine;
   ASSERT_TRUE(open_scratch_file(default_env(), dir.file("BASEMEND.$$$"), &mine).ok());
+  // A closed handle can no longer tell which file it was: nothing goes.
+  std::unique_ptr<File> closed;
+  ASSERT_TRUE(open_scratch_file(default_env(), dir.file("WORK.$$$"), &closed).ok());
+  ASSERT_TRUE(closed->close().ok());
+  EXPECT_EQ(remove_own_file(default_env(), dir.file("WORK.$$$"), *closed).error, EBADF);
+  EXPECT_TRUE(dir.exists("WORK.$$$"));
   EXPECT_TRUE(remove_own_file(default_env(), dir.file("basemend.$$$"), *mine).ok());
   EXPECT_FALSE(dir.exists("BASEMEND.$$$"));
 }

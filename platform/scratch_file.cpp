@@ -40,8 +40,13 @@ Status open_scratch_file(Env& env, const std::string& path, std::unique_ptr<File
 }
 
 Status remove_own_file(Env& env, const std::string& path, File& file) {
+  // Only a file that has no identity at all (an in-memory one) is taken on
+  // trust; a handle that cannot answer (closed, failing) removes nothing.
   FileId held;
-  if (file.identity(&held).ok() && !names_file(env, path, file)) return Status::of(ENOENT);
+  const Status known = file.identity(&held);
+  if (known.error == ENOTSUP) return env.remove(path);
+  if (!known.ok()) return known;
+  if (!names_file(env, path, file)) return Status::of(ENOENT);
   return env.remove(path);
 }
 

@@ -20,7 +20,8 @@ Status open_scratch_file(Env& env, const std::string& path, std::unique_ptr<File
 bool names_file(Env& env, const std::string& path, File& file);
 
 // Removes `path` when it still leads to `file` (the scratch file this run
-// holds); otherwise leaves the name alone and answers ENOENT.
+// holds, still open); otherwise leaves the name alone and answers ENOENT,
+// or the handle's own failure when it cannot say which file it is.
 Status remove_own_file(Env& env, const std::string& path, File& file);
 
 }  // namespace orq::platform
