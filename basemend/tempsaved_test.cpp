@@ -47,7 +47,7 @@ struct Tempsaved {
     const std::vector<uint8_t> header = target.build().files.at("ORQ");
     std::copy(header.begin(), header.begin() + 18, place.reference.bytes.begin());
     place.env = &env;
-    place.base = dir.file("PROJECTS");
+    place.base = RunName{dir.file("PROJECTS"), dir.file("PROJECTS")};
     env.set_env("TEMP", dir.file(""));
     EXPECT_FALSE(work.create(env, place.base));
     for (const TextSpec& s : {text(0x101, 3, ""), text(0x102, 4, "")}) {
@@ -159,7 +159,7 @@ TEST(TempsavedTexts, FilesThatDoNotBelongAreRefused) {
     t.dir.write_file("PROJECTS._A1", bytes);
     const MaybeError e = t.read();
     ASSERT_TRUE(e);
-    EXPECT_EQ(printed(*e), "Error: " + t.place.base + "._A1" + c.reason + ".\n");
+    EXPECT_EQ(printed(*e), "Error: " + t.place.base.shown + "._A1" + c.reason + ".\n");
   }
 }
 
@@ -170,7 +170,7 @@ TEST(TempsavedTexts, UnreadableFileAndUnusableNumber) {
     t.env.add_rule(platform::fail_nth(platform::FaultOp::open, 1, EACCES, "._01"));
     const MaybeError e = t.read();
     ASSERT_TRUE(e);
-    EXPECT_EQ(printed(*e), t.place.base + "._01: " + platform::Status::of(EACCES).text() +
+    EXPECT_EQ(printed(*e), t.place.base.shown + "._01: " + platform::Status::of(EACCES).text() +
                                "\nError: Cannot read tempsaved text.\n");
   }
   {
@@ -179,7 +179,7 @@ TEST(TempsavedTexts, UnreadableFileAndUnusableNumber) {
     t.env.add_rule(platform::fail_nth(platform::FaultOp::read, 2, EIO, "._01"));
     const MaybeError e = t.read();
     ASSERT_TRUE(e);
-    EXPECT_EQ(printed(*e), t.place.base + "._01: " + platform::Status::of(EIO).text() +
+    EXPECT_EQ(printed(*e), t.place.base.shown + "._01: " + platform::Status::of(EIO).text() +
                                "\nError: Cannot read tempsaved text.\n");
   }
   // A number that the text index cannot hold stops the run before the update.
@@ -231,7 +231,7 @@ TEST(TempsavedTexts, RewriteFailures) {
     ASSERT_TRUE(e);
     std::string expected = c.expected;
     if (size_t at = expected.find("<N>"); at != std::string::npos)
-      expected.replace(at, 3, t.place.base + "._01");
+      expected.replace(at, 3, t.place.base.shown + "._01");
     EXPECT_EQ(printed(*e), expected);
   }
 }
