@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/fault_env.h"
@@ -189,6 +190,46 @@ TEST(TempsavedTexts, UnreadableFileAndUnusableNumber) {
     const MaybeError e = t.read();
     ASSERT_TRUE(e);
     EXPECT_EQ(printed(*e), "Error: Textbase error - regenerate before updating.\n");
+  }
+}
+
+// A tempsaved text that the update would rewrite is refused while the
+// texts are read, with the report its rewrite would give, when the rewrite
+// could not open it: before the update, not halfway through it. One that
+// is only read may be reached through a link.
+TEST(TempsavedTexts, ATextThatCouldNotBeRewrittenIsRefusedWhileReading) {
+  struct Case {
+    const char* name;
+    uint32_t key;
+    std::optional<int> refused;  // errno of the report, or none
+    bool denied_for_writing;     // the open for writing fails (read-only file)
+  };
+  const Case cases[] = {
+      {"a link to the text of a supplemental key", 0x102, ELOOP, false},
+      {"not writable, of a supplemental key", 0x102, EACCES, true},
+      {"a link to a text of another key", 0x777, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tempsaved t;
+    t.target.write_tempsaved(t.dir.path(), "elsewhere", text(c.key, 40, "being edited"));
+    if (c.denied_for_writing) {
+      t.save("_01", text(c.key, 40, "being edited"));
+      t.env.add_rule(platform::fail_nth(platform::FaultOp::open, 2, EACCES, "._01"));
+    } else {
+      std::filesystem::create_symlink(t.dir.file("PROJECTS.elsewhere"), t.dir.file("PROJECTS._01"));
+    }
+    const std::vector<uint8_t> before = *t.dir.read_file("PROJECTS.elsewhere");
+    const MaybeError e = t.read();
+    if (c.refused) {
+      ASSERT_TRUE(e);
+      EXPECT_EQ(printed(*e), t.place.base.shown + "._01: " + platform::Status::of(*c.refused).text() +
+                                 "\nError: Unable to open tempsaved file.\n");
+    } else {
+      EXPECT_FALSE(e);
+      EXPECT_FALSE(t.tree);
+    }
+    EXPECT_EQ(t.dir.read_file("PROJECTS.elsewhere"), before);
   }
 }
 
