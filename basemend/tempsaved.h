@@ -59,9 +59,9 @@ struct TempsavedPlace {
 // variants is refused ("Cannot read tempsaved text", the variants as the
 // reason). A tempsaved text that enters the tree must open for writing
 // without following a symbolic link, as its rewrite will; otherwise the
-// run ends with the system's reason and "Unable to open tempsaved file". A tempsaved text of such a key
-// whose number the text index cannot hold is refused as a damaged textbase,
-// before anything is written. *claimed_end receives one more than the
+// run ends with the system's reason and "Unable to open tempsaved file".
+// A tempsaved text of such a key whose number the text index cannot hold
+// is refused as a damaged textbase, before anything is written. *claimed_end receives one more than the
 // highest number given to a supplemental text here (0 when none), so that
 // new texts are never numbered onto a tempsaved text's number.
 MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
