@@ -36,7 +36,9 @@ struct Run {
   std::ostream& err;
   TextBufferAllocator& buffers;
 
-  std::string argument;
+  // As typed (opened) and upper-cased (shown).
+  RunName argument;
+  // As the system gives it: the real path of the program, opened as it is.
   std::string program_path;
   TargetTextbase target;
   std::unique_ptr<platform::File> supplemental;
@@ -86,8 +88,11 @@ MaybeError Run::check_before_changing(TextStore& store, KeywordIndex& keywords,
 }
 
 MaybeError Run::execute(const std::string& raw_argument) {
-  argument = platform::upper_case(raw_argument);
-  program_path = platform::upper_case(env.executable_path());
+  // Names are opened as typed, so an exact match wins over a case variant
+  // and a case variant that is not the only one is refused; the messages
+  // show them upper-cased.
+  argument = typed_name(raw_argument);
+  program_path = env.executable_path();
 
   if (MaybeError e = open_textbase_files(env, argument, target)) return e;
   target.file(TEXT_FILE).status(&text_before);
@@ -110,8 +115,8 @@ MaybeError Run::execute(const std::string& raw_argument) {
 
   // The header check left the text file positioned behind its header.
   platform::File& text_file = target.file(TEXT_FILE);
-  if (MaybeError e = scan_target(text_file, target.names[TEXT_FILE], work, supplemental_tree, map,
-                                 &target_tree, out))
+  if (MaybeError e = scan_target(text_file, target.names[TEXT_FILE].shown, work,
+                                 supplemental_tree, map, &target_tree, out))
     return e;
 
   // An update that did not finish may have left tempsaved files half
@@ -132,7 +137,7 @@ MaybeError Run::execute(const std::string& raw_argument) {
 
   // From here on the target textbase is being changed: the marker tells
   // every later run if this one does not finish.
-  std::string marker_name;
+  RunName marker_name;
   if (MaybeError e = begin_update(env, target.base, work.name(), target.reference, &marker_name))
     return e;
   number_new_texts(map, first_free);
@@ -141,7 +146,7 @@ MaybeError Run::execute(const std::string& raw_argument) {
   ReconcileContext context;
   context.supplemental = supplemental.get();
   context.text_file = &text_file;
-  context.text_file_name = target.names[TEXT_FILE];
+  context.text_file_name = target.names[TEXT_FILE].shown;
   context.work = &work;
   context.supplemental_end = supplemental_end;
   context.target_tree = &target_tree;
@@ -155,22 +160,22 @@ MaybeError Run::execute(const std::string& raw_argument) {
   ReconcileCounts counts;
   if (MaybeError e = reconcile(context, out, &counts, &changed)) return e;
 
-  const std::string text_file_name = target.names[TEXT_FILE];
+  const std::string text_file_path = target.names[TEXT_FILE].path;
   if (MaybeError e = sync_target_textbase(target)) return e;
   close_target_textbase(target);
   work.remove();
   // The update is complete; a marker that cannot be deleted is shown with
   // its reason, and later runs will refuse the textbase.
   if (std::optional<std::string> reason = end_update(env, marker_name)) err << *reason;
-  env.stat(text_file_name, &text_after);
+  env.stat(text_file_path, &text_after);
   if (changed) {
     const LogEntry entry{formats::textbase_name_text(target.reference.name()),
-                         text_file_name_for(argument), describe(text_before),
+                         text_file_name_for(argument.shown), describe(text_before),
                          describe(supplemental_status), describe(text_after)};
-    append_log_entry(env, log_path_for(argument), entry, out);
+    append_log_entry(env, log_path_for(argument.path), entry, out);
   }
 
-  out << "\nTextbase " << argument << " has " << (changed ? "" : "not ") << "been updated.\n";
+  out << "\nTextbase " << argument.shown << " has " << (changed ? "" : "not ") << "been updated.\n";
   return std::nullopt;
 }
 

@@ -304,7 +304,7 @@ TEST(BasemendRun, SameUpdatedAndNewWithTheirCounts) {
                        "1 text same in textbase and supplementary file.\n"
                        "\nTextbase " + u.shown_base() + " has been updated.\n");
   EXPECT_FALSE(u.dir.exists("tmp/BASEMEND.$$$"));
-  EXPECT_TRUE(u.dir.exists("tb/PROJECTS.OR%"));
+  EXPECT_TRUE(u.dir.exists("tb/" + Update::created("OR%")));
 
   // New texts are numbered from the end of the text index (9 entries) in
   // the order of their supplemental numbers; the rest keep theirs.
@@ -470,7 +470,7 @@ TEST(BasemendRun, NoMemoryForATextBuffer) {
     EXPECT_EQ(u.err, "Error: Internal error - insufficient memory.\n");
     EXPECT_EQ(u.out.find("been updated"), std::string::npos);
     EXPECT_EQ(u.seven_files(), before);
-    EXPECT_FALSE(u.dir.exists("tb/PROJECTS.$00"));
+    EXPECT_FALSE(u.dir.exists("tb/" + Update::created("$00")));
   }
 }
 

@@ -11,12 +11,12 @@
 namespace orq::basemend {
 
 // Any file <base>.$?? is work of an operation that did not finish.
-MaybeError refuse_leftover_work(platform::Env& env, const std::string& base,
+MaybeError refuse_leftover_work(platform::Env& env, const RunName& base,
                                 const std::string& own_work_file) {
-  const std::string pattern = name_with_extension(base, LEFTOVER_PATTERN_EXTENSION);
+  const RunName pattern = name_with_extension(base, LEFTOVER_PATTERN_EXTENSION);
   std::vector<std::string> found;
-  const platform::Status s = env.find_files(pattern, &found);
-  if (!s.ok()) return fatal_with_reason(pattern, s, {TEXT_TEXTBASE_ERROR});
+  const platform::Status s = env.find_files(pattern.path, &found);
+  if (!s.ok()) return fatal_with_reason(pattern.shown, s, {TEXT_TEXTBASE_ERROR});
   for (const std::string& name : found) {
     if (!env.same_file(name, own_work_file)) return textbase_error();
   }
@@ -43,21 +43,21 @@ MaybeError write_marker(platform::File& file, const std::string& name,
 
 }  // namespace
 
-MaybeError begin_update(platform::Env& env, const std::string& base,
-                        const std::string& own_work_file,
-                        const formats::ReferenceHeader& reference, std::string* marker_name) {
+MaybeError begin_update(platform::Env& env, const RunName& base, const std::string& own_work_file,
+                        const formats::ReferenceHeader& reference, RunName* marker_name) {
   if (MaybeError e = refuse_leftover_work(env, base, own_work_file)) return e;
   *marker_name = name_with_extension(base, MARKER_EXTENSION);
   std::unique_ptr<platform::File> marker;
-  const platform::Status s = env.open(*marker_name, platform::OpenMode::create_exclusive, &marker);
-  if (!s.ok()) return reason_only(*marker_name, s);
-  return write_marker(*marker, *marker_name, reference);
+  const platform::Status s =
+      env.open(marker_name->path, platform::OpenMode::create_exclusive, &marker);
+  if (!s.ok()) return reason_only(marker_name->shown, s);
+  return write_marker(*marker, marker_name->shown, reference);
 }
 
-std::optional<std::string> end_update(platform::Env& env, const std::string& marker_name) {
-  const platform::Status s = env.remove(marker_name);
+std::optional<std::string> end_update(platform::Env& env, const RunName& marker_name) {
+  const platform::Status s = env.remove(marker_name.path);
   if (s.ok()) return std::nullopt;
-  return marker_name + ": " + s.text() + "\n";
+  return marker_name.shown + ": " + s.text() + "\n";
 }
 
 }  // namespace orq::basemend

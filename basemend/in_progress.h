@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "basemend/names.h"
 #include "basemend/run_error.h"
 #include "formats/textbase_header.h"
 #include "platform/env.h"
@@ -29,22 +30,22 @@ inline constexpr std::array<uint8_t, 7> MARKER_RECORD = {0xFE, 0x72, 0x00, 0x00,
 // there is none, so it refuses as well (with the system's reason first).
 // The run's own work file (BASEMEND.$$$, which matches when the textbase is
 // called BASEMEND and the work file lies beside it) is not leftover work.
-MaybeError refuse_leftover_work(platform::Env& env, const std::string& base,
+MaybeError refuse_leftover_work(platform::Env& env, const RunName& base,
                                 const std::string& own_work_file);
 
 // Refuses leftover work (again: nothing can have made any since the lock
 // was taken, but the marker's creation must not rest on that), then creates the marker (it must not exist), writes it and flushes it to
 // the disk before any textbase file is changed. *marker_name receives the
 // marker's name. A marker that cannot be created prints only the system's
-// reason.
-MaybeError begin_update(platform::Env& env, const std::string& base,
-                        const std::string& own_work_file,
-                        const formats::ReferenceHeader& reference, std::string* marker_name);
+// reason; so does a name that is taken by something the search does not
+// count as a file (a FIFO, a dangling symbolic link): it is never opened.
+MaybeError begin_update(platform::Env& env, const RunName& base, const std::string& own_work_file,
+                        const formats::ReferenceHeader& reference, RunName* marker_name);
 
 // Deletes the marker. The update is complete at this point, so a marker that
 // cannot be deleted is not a failure of the run: the result is the system's
 // reason line to show (the marker stays and later runs refuse the textbase),
 // or nothing.
-std::optional<std::string> end_update(platform::Env& env, const std::string& marker_name);
+std::optional<std::string> end_update(platform::Env& env, const RunName& marker_name);
 
 }  // namespace orq::basemend

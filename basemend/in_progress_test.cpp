@@ -17,6 +17,9 @@ namespace {
 
 using orq::testing::ScratchDir;
 
+// A name shown as it is opened.
+RunName as_is(const std::string& name) { return RunName{name, name}; }
+
 struct Marked {
   ScratchDir dir;
   platform::FaultEnv env{platform::default_env()};
@@ -33,10 +36,10 @@ struct Marked {
   std::string work_file = dir.file("elsewhere/BASEMEND.$$$");
 
   MaybeError begin() {
-    std::string name;
-    MaybeError e = begin_update(env, base, work_file, reference, &name);
+    RunName name;
+    MaybeError e = begin_update(env, as_is(base), work_file, reference, &name);
     if (!e) {
-      EXPECT_EQ(name, base + ".$00");
+      EXPECT_EQ(name.path, base + ".$00");
     }
     return e;
   }
@@ -68,14 +71,14 @@ TEST(InProgressMarker, TheRunsOwnWorkFileIsNotLeftoverWork) {
   m.base = m.dir.file("BASEMEND");
   m.work_file = m.dir.file("BASEMEND.$$$");
   m.dir.write_file("BASEMEND.$$$", "this run's");
-  std::string name;
-  EXPECT_FALSE(begin_update(m.env, m.base, m.work_file, m.reference, &name));
+  RunName name;
+  EXPECT_FALSE(begin_update(m.env, as_is(m.base), m.work_file, m.reference, &name));
   EXPECT_TRUE(m.dir.exists("BASEMEND.$00"));
 
   Marked other;
   other.base = other.dir.file("BASEMEND");
   other.dir.write_file("BASEMEND.$$$", "another run's");
-  const MaybeError e = begin_update(other.env, other.base, other.work_file, other.reference, &name);
+  const MaybeError e = begin_update(other.env, as_is(other.base), other.work_file, other.reference, &name);
   ASSERT_TRUE(e);
   EXPECT_EQ(printed(*e), "Error: Textbase error - regenerate before updating.\n");
 }
@@ -169,13 +172,13 @@ TEST(InProgressMarker, FailuresToMakeTheMarker) {
 TEST(InProgressMarker, EndUpdateDeletesTheMarker) {
   Marked m;
   ASSERT_FALSE(m.begin());
-  EXPECT_EQ(end_update(m.env, m.base + ".$00"), std::nullopt);
+  EXPECT_EQ(end_update(m.env, as_is(m.base + ".$00")), std::nullopt);
   EXPECT_TRUE(m.dir.list().empty());
 
   // A marker that cannot be deleted stays, and the reason is given.
   ASSERT_FALSE(m.begin());
   m.env.add_rule(platform::fail_nth(platform::FaultOp::remove, 1, EACCES));
-  EXPECT_EQ(end_update(m.env, m.base + ".$00"),
+  EXPECT_EQ(end_update(m.env, as_is(m.base + ".$00")),
             m.base + ".$00: " + platform::Status::of(EACCES).text() + "\n");
   EXPECT_TRUE(m.dir.exists("PROJECTS.$00"));
 }

@@ -17,7 +17,7 @@ struct Tree {
   RootTable roots{};
   Tree() {
     dir.make_dir("tb");
-    EXPECT_FALSE(work.create(platform::default_env(), dir.file("tb/X")));
+    EXPECT_FALSE(work.create(platform::default_env(), typed_name(dir.file("tb/X"))));
   }
   ~Tree() { work.remove(); }
   std::optional<Node> find(TextKey key) {

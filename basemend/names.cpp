@@ -1,6 +1,8 @@
 // Names and paths of an update run.
 #include "basemend/names.h"
 
+#include "platform/dos_names.h"
+
 namespace orq::basemend {
 
 namespace {
@@ -38,6 +40,21 @@ std::string directory_prefix(const std::string& path) {
 
 std::string in_directory_of(const std::string& path, const std::string& file_name) {
   return directory_prefix(path) + file_name;
+}
+
+RunName typed_name(const std::string& typed) { return RunName{typed, platform::upper_case(typed)}; }
+
+RunName base_path(const RunName& argument) {
+  return RunName{base_path(argument.path), base_path(argument.shown)};
+}
+
+RunName name_with_extension(const RunName& base, const std::string& extension) {
+  return RunName{name_with_extension(base.path, extension),
+                 name_with_extension(base.shown, extension)};
+}
+
+RunName in_directory_of(const RunName& path, const std::string& file_name) {
+  return RunName{in_directory_of(path.path, file_name), in_directory_of(path.shown, file_name)};
 }
 
 }  // namespace orq::basemend

@@ -1,7 +1,12 @@
 // Names and paths of an update run: the usage-request rule, the base path
 // of the textbase argument, and the two name builders (base path +
-// extension, file name in the directory of a path). Both "\" and "/"
-// separate directories.
+// extension, file name in the directory of a path). Both "\"
+// and "/" separate directories.
+//
+// A name built from the textbase argument is kept twice: as typed, which is
+// what the run opens (so that an exact match of the spelling wins over a
+// case variant, and a file the run creates keeps that spelling), and
+// upper-cased, which is what its messages show.
 #pragma once
 
 #include <string>
@@ -27,5 +32,16 @@ std::string directory_prefix(const std::string& path);
 
 // directory_prefix(path) + file_name.
 std::string in_directory_of(const std::string& path, const std::string& file_name);
+
+struct RunName {
+  std::string path;   // as typed: opened, created, removed
+  std::string shown;  // as the messages show it
+};
+
+// The argument as typed, shown upper-cased.
+RunName typed_name(const std::string& typed);
+RunName base_path(const RunName& argument);
+RunName name_with_extension(const RunName& base, const std::string& extension);
+RunName in_directory_of(const RunName& path, const std::string& file_name);
 
 }  // namespace orq::basemend

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "basemend/entry_file.h"
@@ -41,23 +42,36 @@ std::string extension_of_name(const std::string& name) {
 
 // Reads one tempsaved file; *summary is left empty when the file holds only
 // its header.
-MaybeError read_one(const TempsavedPlace& place, const std::string& name,
+MaybeError read_one(const TempsavedPlace& place, const RunName& name,
                     std::optional<RecordSummary>* summary) {
   std::unique_ptr<platform::File> file;
-  if (platform::Status s = place.env->open(name, platform::OpenMode::read_only, &file); !s.ok())
-    return fatal_with_reason(name, s, {TEXT_CANNOT_READ_TEMPSAVED});
+  if (platform::Status s = place.env->open(name.path, platform::OpenMode::read_only, &file);
+      !s.ok())
+    return fatal_with_reason(name.shown, s, {TEXT_CANNOT_READ_TEMPSAVED});
   formats::ReferenceHeader reference = place.reference;
   const HeaderExpectation expected{1, 1, true, TEXT_CANNOT_READ_TEMPSAVED};
-  if (MaybeError e = check_header(*file, name, expected, reference)) return e;
+  if (MaybeError e = check_header(*file, name.shown, expected, reference)) return e;
   std::vector<uint8_t> bytes(TEMPSAVED_READ_SIZE);
   size_t got = 0;
   if (platform::Status s = platform::read_exactly(*file, bytes.data(), bytes.size(), &got); !s.ok())
-    return fatal_with_reason(name, s, {TEXT_CANNOT_READ_TEMPSAVED});
+    return fatal_with_reason(name.shown, s, {TEXT_CANNOT_READ_TEMPSAVED});
   (void)file->close();
   if (got == 0) return std::nullopt;
   // The first byte stands for the record's 0xFE; the header is parsed from
   // the version marker field after it.
   *summary = parse_record_header(std::span<const uint8_t>(bytes.data(), got), 1, 0);
+  return std::nullopt;
+}
+
+// A tempsaved file that will be rewritten must open for writing the way the
+// rewrite opens it: never through a symbolic link, a regular file, writable.
+// Nothing is written here.
+MaybeError check_rewritable(const TempsavedPlace& place, const RunName& name) {
+  std::unique_ptr<platform::File> file;
+  const platform::Status s =
+      place.env->open(name.path, platform::OpenMode::read_write_nofollow, &file);
+  if (!s.ok()) return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TEMPSAVED});
+  (void)file->close();
   return std::nullopt;
 }
 
@@ -69,12 +83,16 @@ MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
   tree->reset();
   *claimed_end = 0;
   std::vector<std::string> found;
-  const std::string pattern = name_with_extension(place.base, TEMPSAVED_PATTERN_EXTENSION);
-  if (platform::Status s = place.env->find_files(pattern, &found); !s.ok())
-    return fatal_with_reason(pattern, s, {TEXT_CANNOT_READ_TEMPSAVED});
+  const RunName pattern = name_with_extension(place.base, TEMPSAVED_PATTERN_EXTENSION);
+  if (platform::Status s = place.env->find_files(pattern.path, &found); !s.ok())
+    return fatal_with_reason(pattern.shown, s, {TEXT_CANNOT_READ_TEMPSAVED});
+  // Case variants of the base path (projects._01 beside PROJECTS._01) are
+  // found with the same extension; the name is opened once.
+  std::set<std::string> extensions_read;
   for (const std::string& found_name : found) {
     const std::string extension = extension_of_name(found_name);
-    const std::string name = name_with_extension(place.base, extension);
+    if (!extensions_read.insert(extension).second) continue;
+    const RunName name = name_with_extension(place.base, extension);
     std::optional<RecordSummary> summary;
     if (MaybeError e = read_one(place, name, &summary)) return e;
     if (!summary) continue;
@@ -84,6 +102,7 @@ MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
     // The text will be written under this number: one the text index
     // cannot hold must stop the run before anything is written.
     if (summary->number > MAX_TEXT_NUMBER) return textbase_error();
+    if (MaybeError e = check_rewritable(place, name)) return e;
     map.set(supplemental->number, summary->number);
     if (summary->number >= *claimed_end) *claimed_end = summary->number + 1u;
     Node node;
@@ -100,20 +119,22 @@ MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
 
 MaybeError rewrite_tempsaved(const TempsavedPlace& place, const Node& node,
                              std::span<const uint8_t> record) {
-  const std::string name = name_with_extension(place.base, extension_of_field(node.start));
+  const RunName name = name_with_extension(place.base, extension_of_field(node.start));
   std::unique_ptr<platform::File> file;
-  if (platform::Status s = place.env->open(name, platform::OpenMode::create_truncate, &file);
+  // create_truncate never follows a symbolic link: one put in the file's
+  // place during the update is refused here, not written through.
+  if (platform::Status s = place.env->open(name.path, platform::OpenMode::create_truncate, &file);
       !s.ok())
-    return fatal_with_reason(name, s, {TEXT_CANNOT_OPEN_TEMPSAVED});
-  if (MaybeError e = write_header(*file, name, place.reference)) return e;
+    return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TEMPSAVED});
+  if (MaybeError e = write_header(*file, name.shown, place.reference)) return e;
   const platform::WriteResult w = platform::write_exactly(*file, record.data(), record.size());
   if (w.short_count) return disk_full_error();
-  if (!w.status.ok()) return fatal_with_reason(name, w.status, {TEXT_DISK_FULL});
+  if (!w.status.ok()) return fatal_with_reason(name.shown, w.status, {TEXT_DISK_FULL});
   // Stored before the marker that guards the update can be deleted.
   if (platform::Status s = file->sync(); !s.ok())
-    return fatal_with_reason(name, s, {TEXT_DISK_FULL});
+    return fatal_with_reason(name.shown, s, {TEXT_DISK_FULL});
   if (platform::Status s = file->close(); !s.ok())
-    return fatal_with_reason(name, s, {TEXT_DISK_FULL});
+    return fatal_with_reason(name.shown, s, {TEXT_DISK_FULL});
   return std::nullopt;
 }
 

@@ -9,6 +9,11 @@
 // and maps its supplemental text to the tempsaved text's own number, so the
 // text keeps that number in the target. When that supplemental text is
 // written, the tempsaved file is rewritten with the new version.
+//
+// A tempsaved file is never written through a symbolic link. Whether the
+// rewrite can open the file is found out while the texts are read, before
+// the update begins, so that a link (or a file that cannot be written) stops
+// the run before the first change instead of halfway through it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,7 @@
 #include <string_view>
 
 #include "basemend/key_tree.h"
+#include "basemend/names.h"
 #include "basemend/number_map.h"
 #include "basemend/run_error.h"
 #include "basemend/work_file.h"
@@ -41,16 +47,21 @@ std::string extension_of_field(uint32_t field);
 // Where the tempsaved files of the target lie and the header they carry.
 struct TempsavedPlace {
   platform::Env* env = nullptr;
-  std::string base;  // base path of the target
+  RunName base;  // base path of the target
   formats::ReferenceHeader reference;
 };
 
 // Reads every tempsaved text (in the order of the directory search), checks
 // its header against the reference (same textbase, same generation), and
 // builds the tempsaved key tree; *tree is left empty when no tempsaved text
-// has a key of the supplemental textbase. A tempsaved text of such a key
-// whose number the text index cannot hold is refused as a damaged textbase,
-// before anything is written. *claimed_end receives one more than the
+// has a key of the supplemental textbase. Each file is opened by the base
+// path as typed and its extension, so a name that matches several case
+// variants is refused ("Cannot read tempsaved text", the variants as the
+// reason). A tempsaved text that enters the tree must open for writing
+// without following a symbolic link, as its rewrite will; otherwise the
+// run ends with the system's reason and "Unable to open tempsaved file".
+// A tempsaved text of such a key whose number the text index cannot hold
+// is refused as a damaged textbase, before anything is written. *claimed_end receives one more than the
 // highest number given to a supplemental text here (0 when none), so that
 // new texts are never numbered onto a tempsaved text's number.
 MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/fault_env.h"
@@ -47,7 +48,7 @@ struct Tempsaved {
     const std::vector<uint8_t> header = target.build().files.at("ORQ");
     std::copy(header.begin(), header.begin() + 18, place.reference.bytes.begin());
     place.env = &env;
-    place.base = dir.file("PROJECTS");
+    place.base = RunName{dir.file("PROJECTS"), dir.file("PROJECTS")};
     env.set_env("TEMP", dir.file(""));
     EXPECT_FALSE(work.create(env, place.base));
     for (const TextSpec& s : {text(0x101, 3, ""), text(0x102, 4, "")}) {
@@ -159,7 +160,7 @@ TEST(TempsavedTexts, FilesThatDoNotBelongAreRefused) {
     t.dir.write_file("PROJECTS._A1", bytes);
     const MaybeError e = t.read();
     ASSERT_TRUE(e);
-    EXPECT_EQ(printed(*e), "Error: " + t.place.base + "._A1" + c.reason + ".\n");
+    EXPECT_EQ(printed(*e), "Error: " + t.place.base.shown + "._A1" + c.reason + ".\n");
   }
 }
 
@@ -170,7 +171,7 @@ TEST(TempsavedTexts, UnreadableFileAndUnusableNumber) {
     t.env.add_rule(platform::fail_nth(platform::FaultOp::open, 1, EACCES, "._01"));
     const MaybeError e = t.read();
     ASSERT_TRUE(e);
-    EXPECT_EQ(printed(*e), t.place.base + "._01: " + platform::Status::of(EACCES).text() +
+    EXPECT_EQ(printed(*e), t.place.base.shown + "._01: " + platform::Status::of(EACCES).text() +
                                "\nError: Cannot read tempsaved text.\n");
   }
   {
@@ -179,7 +180,7 @@ TEST(TempsavedTexts, UnreadableFileAndUnusableNumber) {
     t.env.add_rule(platform::fail_nth(platform::FaultOp::read, 2, EIO, "._01"));
     const MaybeError e = t.read();
     ASSERT_TRUE(e);
-    EXPECT_EQ(printed(*e), t.place.base + "._01: " + platform::Status::of(EIO).text() +
+    EXPECT_EQ(printed(*e), t.place.base.shown + "._01: " + platform::Status::of(EIO).text() +
                                "\nError: Cannot read tempsaved text.\n");
   }
   // A number that the text index cannot hold stops the run before the update.
@@ -189,6 +190,46 @@ TEST(TempsavedTexts, UnreadableFileAndUnusableNumber) {
     const MaybeError e = t.read();
     ASSERT_TRUE(e);
     EXPECT_EQ(printed(*e), "Error: Textbase error - regenerate before updating.\n");
+  }
+}
+
+// A tempsaved text that the update would rewrite is refused while the
+// texts are read, with the report its rewrite would give, when the rewrite
+// could not open it: before the update, not halfway through it. One that
+// is only read may be reached through a link.
+TEST(TempsavedTexts, ATextThatCouldNotBeRewrittenIsRefusedWhileReading) {
+  struct Case {
+    const char* name;
+    uint32_t key;
+    std::optional<int> refused;  // errno of the report, or none
+    bool denied_for_writing;     // the open for writing fails (read-only file)
+  };
+  const Case cases[] = {
+      {"a link to the text of a supplemental key", 0x102, ELOOP, false},
+      {"not writable, of a supplemental key", 0x102, EACCES, true},
+      {"a link to a text of another key", 0x777, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tempsaved t;
+    t.target.write_tempsaved(t.dir.path(), "elsewhere", text(c.key, 40, "being edited"));
+    if (c.denied_for_writing) {
+      t.save("_01", text(c.key, 40, "being edited"));
+      t.env.add_rule(platform::fail_nth(platform::FaultOp::open, 2, EACCES, "._01"));
+    } else {
+      std::filesystem::create_symlink(t.dir.file("PROJECTS.elsewhere"), t.dir.file("PROJECTS._01"));
+    }
+    const std::vector<uint8_t> before = *t.dir.read_file("PROJECTS.elsewhere");
+    const MaybeError e = t.read();
+    if (c.refused) {
+      ASSERT_TRUE(e);
+      EXPECT_EQ(printed(*e), t.place.base.shown + "._01: " + platform::Status::of(*c.refused).text() +
+                                 "\nError: Unable to open tempsaved file.\n");
+    } else {
+      EXPECT_FALSE(e);
+      EXPECT_FALSE(t.tree);
+    }
+    EXPECT_EQ(t.dir.read_file("PROJECTS.elsewhere"), before);
   }
 }
 
@@ -231,7 +272,7 @@ TEST(TempsavedTexts, RewriteFailures) {
     ASSERT_TRUE(e);
     std::string expected = c.expected;
     if (size_t at = expected.find("<N>"); at != std::string::npos)
-      expected.replace(at, 3, t.place.base + "._01");
+      expected.replace(at, 3, t.place.base.shown + "._01");
     EXPECT_EQ(printed(*e), expected);
   }
 }

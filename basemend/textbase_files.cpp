@@ -5,6 +5,7 @@
 
 #include "basemend/header_check.h"
 #include "basemend/names.h"
+#include "platform/dos_names.h"
 
 namespace orq::basemend {
 
@@ -23,17 +24,17 @@ const char* const TEXT_CANNOT_OPEN_TARGET = "Cannot open target textbase file";
 const char* const TEXT_CANNOT_OPEN_SUPPLEMENTAL = "Cannot open supplemental textbase";
 }  // namespace
 
-MaybeError lock_textbase(platform::Env& env, const std::string& argument, TargetTextbase& target) {
-  const std::string name = name_with_extension(target.base, LOCK_EXTENSION);
+MaybeError lock_textbase(platform::Env& env, const RunName& argument, TargetTextbase& target) {
+  const RunName name = name_with_extension(target.base, LOCK_EXTENSION);
   std::unique_ptr<platform::File> lock;
-  platform::Status s = env.open(name, platform::OpenMode::open_or_create, &lock);
-  if (!s.ok()) return fatal_with_reason(name, s, {TEXT_CANNOT_OPEN_TARGET});
+  platform::Status s = env.open(name.path, platform::OpenMode::open_or_create, &lock);
+  if (!s.ok()) return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TARGET});
   bool in_use = false;
   s = lock->try_lock_exclusive(&in_use);
-  if (!s.ok()) return fatal_with_reason(name, s, {TEXT_CANNOT_OPEN_TARGET});
+  if (!s.ok()) return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TARGET});
   if (in_use) {
     RunError error;
-    error.out_text = "The textbase " + argument +
+    error.out_text = "The textbase " + argument.shown +
                      " is in use by another person.\n"
                      "Try again when nobody is accessing the textbase.\n";
     return error;
@@ -42,20 +43,20 @@ MaybeError lock_textbase(platform::Env& env, const std::string& argument, Target
   return std::nullopt;
 }
 
-MaybeError open_textbase_files(platform::Env& env, const std::string& argument,
+MaybeError open_textbase_files(platform::Env& env, const RunName& argument,
                                TargetTextbase& target) {
   target.base = base_path(argument);
   target.reference = formats::ReferenceHeader{};
   if (MaybeError e = lock_textbase(env, argument, target)) return e;
   for (int k = 0; k < TEXTBASE_FILE_COUNT; ++k) {
     const TextbaseFileKind& kind = TEXTBASE_FILE_KINDS[k];
-    const std::string name = name_with_extension(target.base, kind.extension);
+    const RunName name = name_with_extension(target.base, kind.extension);
     std::unique_ptr<platform::File> file;
-    if (platform::Status s = env.open(name, platform::OpenMode::read_write, &file); !s.ok())
-      return fatal_with_reason(name, s, {TEXT_CANNOT_OPEN_TARGET});
+    if (platform::Status s = env.open(name.path, platform::OpenMode::read_write, &file); !s.ok())
+      return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TARGET});
     const HeaderExpectation expected{kind.version_high, kind.version_low, true,
                                      TEXT_CANNOT_OPEN_TARGET};
-    if (MaybeError e = check_header(*file, name, expected, target.reference)) return e;
+    if (MaybeError e = check_header(*file, name.shown, expected, target.reference)) return e;
     target.files[k] = std::move(file);
     target.names[k] = name;
   }
@@ -66,7 +67,7 @@ MaybeError sync_target_textbase(TargetTextbase& target) {
   for (int k = 0; k < TEXTBASE_FILE_COUNT; ++k) {
     if (!target.files[k]) continue;
     if (platform::Status s = target.files[k]->sync(); !s.ok())
-      return fatal_with_reason(target.names[k], s, {TEXT_DISK_FULL});
+      return fatal_with_reason(target.names[k].shown, s, {TEXT_DISK_FULL});
   }
   return std::nullopt;
 }
@@ -91,7 +92,7 @@ MaybeError open_supplemental(platform::Env& env, const std::string& program_path
     const std::string name = in_directory_of(program_path, SUPPLEMENTAL_NAME);
     s = env.open(name, platform::OpenMode::read_only, &file);
     if (!s.ok() && s.error != ENOENT)
-      return fatal_with_reason(name, s, {TEXT_CANNOT_OPEN_SUPPLEMENTAL});
+      return fatal_with_reason(platform::upper_case(name), s, {TEXT_CANNOT_OPEN_SUPPLEMENTAL});
   }
   if (!s.ok()) return fatal_error({"supplemental file ", SUPPLEMENTAL_NAME, " not found"});
   const HeaderExpectation expected{2, 0, false, TEXT_CANNOT_OPEN_SUPPLEMENTAL};

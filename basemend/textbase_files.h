@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "basemend/names.h"
 #include "basemend/run_error.h"
 #include "formats/textbase_header.h"
 #include "platform/env.h"
@@ -32,10 +33,10 @@ extern const std::array<TextbaseFileKind, TEXTBASE_FILE_COUNT> TEXTBASE_FILE_KIN
 inline constexpr const char* LOCK_EXTENSION = "OR%";
 
 struct TargetTextbase {
-  std::string base;  // base path
+  RunName base;  // base path
   std::unique_ptr<platform::File> lock;
   std::array<std::unique_ptr<platform::File>, TEXTBASE_FILE_COUNT> files;
-  std::array<std::string, TEXTBASE_FILE_COUNT> names;
+  std::array<RunName, TEXTBASE_FILE_COUNT> names;
   formats::ReferenceHeader reference;
 
   platform::File& file(TextbaseFile which) { return *files[which]; }
@@ -43,11 +44,14 @@ struct TargetTextbase {
 
 // Opens or creates the lock file and takes it; another holder means the
 // textbase is in use (the two lines on the standard output stream).
-MaybeError lock_textbase(platform::Env& env, const std::string& argument, TargetTextbase& target);
+MaybeError lock_textbase(platform::Env& env, const RunName& argument, TargetTextbase& target);
 
 // The opening sequence: lock, then the seven files with their header checks;
-// the text file's header becomes the reference header.
-MaybeError open_textbase_files(platform::Env& env, const std::string& argument,
+// the text file's header becomes the reference header. Every name is opened
+// as typed; a name that matches several case variants and none exactly is
+// refused like any file that cannot be opened, with the variants as the
+// reason.
+MaybeError open_textbase_files(platform::Env& env, const RunName& argument,
                                TargetTextbase& target);
 
 // Flushes the seven files to the disk, so that the in-progress marker is
@@ -59,7 +63,9 @@ MaybeError sync_target_textbase(TargetTextbase& target);
 void close_target_textbase(TargetTextbase& target);
 
 // Finds, opens (read only) and checks BASEMEND.ORQ against the reference.
-// `program_path` is the upper-cased path of the program; empty when unknown.
+// `program_path` is the path of the program as the system gives it (opened
+// as it is, so that its own directory wins over a case variant of it; shown
+// upper-cased); empty when unknown.
 MaybeError open_supplemental(platform::Env& env, const std::string& program_path,
                              formats::ReferenceHeader& reference,
                              std::unique_ptr<platform::File>* out);

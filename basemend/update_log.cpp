@@ -76,15 +76,16 @@ void append_log_entry(platform::Env& env, const std::string& log_path, const Log
                       std::ostream& out) {
   // The settings are read when the entry is printed, as the log promises.
   const std::string text = format_log_entry(entry, env.country());
+  // Appending mode puts every write at the end as the system finds it, so
+  // entries of runs that end at the same moment never overwrite each
+  // other; the entry goes out in one write. The mode refuses a symbolic
+  // link and a non-regular file: such a log cannot be opened.
   std::unique_ptr<platform::File> log;
-  if (!env.open(log_path, platform::OpenMode::open_or_create, &log).ok()) {
+  if (!env.open(log_path, platform::OpenMode::append, &log).ok()) {
     out << text;
     return;
   }
-  int64_t end = 0;
-  if (log->length(&end).ok() && log->seek(end).ok()) {
-    (void)platform::write_exactly(*log, text.data(), text.size());
-  }
+  (void)platform::write_exactly(*log, text.data(), text.size());
   (void)log->close();
 }
 

@@ -46,8 +46,10 @@ struct LogEntry {
 // The three lines of an entry, each ended by "\n".
 std::string format_log_entry(const LogEntry& entry, const platform::CountryInfo& country);
 
-// Appends the entry to `log_path`; when the log cannot be opened the entry
-// goes to `out` instead, without any message. Write errors on the log are
+// Appends the entry to `log_path` in one write in appending mode; when the
+// log cannot be opened (also when it is a symbolic link, a FIFO or a name
+// that matches several case variants) the entry goes to `out` instead,
+// without any message. Write errors on the log are
 // not checked: the log is a courtesy record, the update itself is done.
 void append_log_entry(platform::Env& env, const std::string& log_path, const LogEntry& entry,
                       std::ostream& out);

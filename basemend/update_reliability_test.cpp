@@ -40,7 +40,7 @@ const char* const REFUSAL = "Error: Textbase error - regenerate before updating.
 DirectoryBytes textbase_state(DirectoryBytes files) {
   files.erase("BASEMEND.LOG");
   files.erase("BASEMEND.$$$");
-  if (auto lock = files.find("PROJECTS.OR%"); lock != files.end()) {
+  if (auto lock = files.find(UpdateDir::created("OR%")); lock != files.end()) {
     EXPECT_TRUE(lock->second.empty());
     files.erase(lock);
   }
@@ -112,7 +112,7 @@ void check_faulted_run(UpdateDir& u, int code, const DirectoryBytes& original,
       // update; it stays, and the result is complete.
       EXPECT_EQ(u.err.rfind(marker + ": ", 0), 0u) << u.err;
       DirectoryBytes without_marker = after;
-      EXPECT_EQ(without_marker.erase("PROJECTS.$00"), 1u);
+      EXPECT_EQ(without_marker.erase(UpdateDir::created("$00")), 1u);
       EXPECT_EQ(without_marker, expected);
     }
     return;
@@ -122,7 +122,7 @@ void check_faulted_run(UpdateDir& u, int code, const DirectoryBytes& original,
   EXPECT_EQ(u.out.find(" been updated.\n"), std::string::npos);
   EXPECT_FALSE(u.dir.exists("tb/BASEMEND.LOG"));
   u.env.clear_rules();
-  if (!after.count("PROJECTS.$00")) {
+  if (!after.count(UpdateDir::created("$00"))) {
     ++tally.before_change;
     EXPECT_EQ(after, original) << u.err;
     // Nothing was spoiled: the same update now succeeds.
@@ -338,14 +338,14 @@ TEST(UpdateReliability, KilledAtRandomMomentsOfALargerUpdate) {
     const int code = wait_for(pid);
     ++tally.points;
     const DirectoryBytes after = textbase_state(u.files());
-    if (code == 0 || (code == 128 + SIGKILL && !after.count("PROJECTS.$00") && after == expected)) {
+    if (code == 0 || (code == 128 + SIGKILL && !after.count(UpdateDir::created("$00")) && after == expected)) {
       // Finished, or killed after the marker was deleted.
       ++tally.finished;
       EXPECT_EQ(after, expected);
       continue;
     }
     ASSERT_EQ(code, 128 + SIGKILL);
-    if (!after.count("PROJECTS.$00")) {
+    if (!after.count(UpdateDir::created("$00"))) {
       ++tally.before_change;
       EXPECT_EQ(after, original);
       continue;

@@ -67,6 +67,9 @@ struct UpdateDir {
   // Given in lower case: every name the program shows is upper-cased.
   std::string argument() const { return dir.file("tb/projects"); }
   std::string shown_base() const { return platform::upper_case(argument()); }
+  // A file the run creates beside the textbase (lock file, marker) takes
+  // the argument's spelling; the fixture's own files are PROJECTS.*.
+  static std::string created(const std::string& extension) { return "projects." + extension; }
 
   void target(const orq::testing::TextbaseBuilder& builder) const { builder.write(dir.file("tb")); }
   void supplemental(const orq::testing::TextbaseBuilder& builder) const {

@@ -90,7 +90,7 @@ TEST(UpdateRun, ChangesNotStoredOnTheDiskKeepTheMarker) {
     EXPECT_EQ(u.run(), 1);
     EXPECT_EQ(u.err, reason(platform::upper_case(u.dir.file("tb/")) + file, EIO) +
                          "Error: Error writing to disk - disk may be full.\n");
-    EXPECT_TRUE(u.dir.exists("tb/PROJECTS.$00"));
+    EXPECT_TRUE(u.dir.exists("tb/" + UpdateDir::created("$00")));
     EXPECT_FALSE(u.dir.exists("tb/BASEMEND.LOG"));
   }
 }
@@ -102,8 +102,8 @@ TEST(UpdateRun, ACompletedUpdateRemovesTheMarkerAndLogsOnlyAChange) {
   ASSERT_EQ(u.run(), 0) << u.err;
   EXPECT_EQ(u.err, "");
   const DirectoryBytes after = u.files();
-  EXPECT_FALSE(after.count("PROJECTS.$00"));
-  EXPECT_EQ(after.at("PROJECTS.OR%"), std::vector<uint8_t>{});
+  EXPECT_FALSE(after.count(UpdateDir::created("$00")));
+  EXPECT_EQ(after.at(UpdateDir::created("OR%")), std::vector<uint8_t>{});
   const std::string log = u.dir.read_text("tb/BASEMEND.LOG").value_or("");
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
   EXPECT_EQ(log.rfind("Textbase PROJECTS - Version PROJECTS.ORQ ", 0), 0u) << log;
@@ -129,7 +129,7 @@ TEST(UpdateRun, ATextbaseCalledBasemendIsNotRefusedForItsOwnWorkFile) {
   ASSERT_EQ(basemend_main(u.env, {u.dir.file("tb/basemend")}, o, e), 0) << e.str();
   EXPECT_NE(o.str().find("has been updated.\n"), std::string::npos) << o.str();
   EXPECT_FALSE(u.dir.exists("tb/BASEMEND.$$$"));
-  EXPECT_FALSE(u.dir.exists("tb/BASEMEND.$00"));
+  EXPECT_FALSE(u.dir.exists("tb/basemend.$00"));
 }
 
 TEST(UpdateRun, TempsavedTextsFollowTheUpdate) {

@@ -46,21 +46,22 @@ Node decode_node(std::span<const uint8_t, NODE_SIZE> bytes) {
   return node;
 }
 
-std::vector<std::string> work_file_candidates(platform::Env& env,
-                                              const std::string& textbase_argument) {
-  std::vector<std::string> candidates;
-  if (std::optional<std::string> temp = env.getenv("TEMP"))
-    candidates.push_back(in_directory_of(*temp, WORK_FILE_NAME));
+std::vector<RunName> work_file_candidates(platform::Env& env, const RunName& textbase_argument) {
+  std::vector<RunName> candidates;
+  if (std::optional<std::string> temp = env.getenv("TEMP")) {
+    const std::string name = in_directory_of(*temp, WORK_FILE_NAME);
+    candidates.push_back(RunName{name, name});
+  }
   candidates.push_back(in_directory_of(textbase_argument, WORK_FILE_NAME));
-  candidates.push_back(WORK_FILE_NAME);
+  candidates.push_back(RunName{WORK_FILE_NAME, WORK_FILE_NAME});
   return candidates;
 }
 
-MaybeError WorkFile::create(platform::Env& env, const std::string& textbase_argument) {
+MaybeError WorkFile::create(platform::Env& env, const RunName& textbase_argument) {
   env_ = &env;
   cache_.clear();
-  for (const std::string& candidate : work_file_candidates(env, textbase_argument)) {
-    if (!try_place(candidate)) {
+  for (const RunName& candidate : work_file_candidates(env, textbase_argument)) {
+    if (!try_place(candidate.path)) {
       name_ = candidate;
       end_ = 0;
       uint32_t zero_offset = 0;
@@ -87,15 +88,15 @@ MaybeError WorkFile::write_at(uint32_t offset, const Node& node) {
   const std::array<uint8_t, NODE_SIZE> bytes = encode_node(node);
   if (platform::Status s = data_->seek(offset); !s.ok()) {
     forget(offset, bytes.size());
-    return fatal_with_reason(name_, s, {TEXT_NO_ROOM, name_});
+    return fatal_with_reason(name_.shown, s, {TEXT_NO_ROOM, name_.shown});
   }
   const platform::WriteResult w = platform::write_exactly(*data_, bytes.data(), bytes.size());
   if (!w.ok()) {
     // Part of the node may have reached the file: no cached page may
     // claim to know those bytes.
     forget(offset, bytes.size());
-    if (w.short_count) return fatal_error({TEXT_NO_ROOM, name_});
-    return fatal_with_reason(name_, w.status, {TEXT_NO_ROOM, name_});
+    if (w.short_count) return fatal_error({TEXT_NO_ROOM, name_.shown});
+    return fatal_with_reason(name_.shown, w.status, {TEXT_NO_ROOM, name_.shown});
   }
   note_written(offset, bytes.data(), bytes.size(), end_);
   return std::nullopt;
@@ -172,11 +173,11 @@ MaybeError WorkFile::read_bytes(uint32_t offset, uint8_t* out, size_t n) {
 
 MaybeError WorkFile::read_from_file(uint64_t offset, uint8_t* out, size_t n) {
   if (platform::Status s = data_->seek(static_cast<int64_t>(offset)); !s.ok())
-    return fatal_with_reason(name_, s, {TEXT_CANNOT_READ, name_});
+    return fatal_with_reason(name_.shown, s, {TEXT_CANNOT_READ, name_.shown});
   size_t got = 0;
   if (platform::Status s = platform::read_exactly(*data_, out, n, &got); !s.ok())
-    return fatal_with_reason(name_, s, {TEXT_CANNOT_READ, name_});
-  if (got != n) return fatal_error({TEXT_CANNOT_READ, name_});
+    return fatal_with_reason(name_.shown, s, {TEXT_CANNOT_READ, name_.shown});
+  if (got != n) return fatal_error({TEXT_CANNOT_READ, name_.shown});
   return std::nullopt;
 }
 
@@ -232,7 +233,7 @@ void WorkFile::remove() {
   // The name goes while the lock is still held, so no other run can have
   // taken the place in between; a name that no longer leads to this file
   // is another run's and stays.
-  platform::remove_own_file(*env_, name_, *data_);
+  platform::remove_own_file(*env_, name_.path, *data_);
   data_->close();
   data_.reset();
   cache_.clear();

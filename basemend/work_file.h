@@ -16,6 +16,9 @@
 // the textbase argument, then in the current directory. A candidate is
 // opened without following a symbolic link and held under an exclusive
 // lock; a work file that another run holds is neither truncated nor used.
+// A place that cannot be taken for any reason (held by another run, a
+// symbolic link, a FIFO or other non-regular file, a name that matches
+// several case variants) is passed over for the next one.
 //
 // Node reads go through a small page cache (WORK_CACHE_PAGES pages of 4 KiB,
 // least recently used evicted), so walking a tree seldom reaches the
@@ -30,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "basemend/names.h"
 #include "basemend/page_cache.h"
 #include "basemend/run_error.h"
 #include "basemend/text_record.h"
@@ -56,9 +60,9 @@ struct Node {
 std::array<uint8_t, NODE_SIZE> encode_node(const Node& node);
 Node decode_node(std::span<const uint8_t, NODE_SIZE> bytes);
 
-// The candidate places in their order of trial.
-std::vector<std::string> work_file_candidates(platform::Env& env,
-                                              const std::string& textbase_argument);
+// The candidate places in their order of trial (the one beside the
+// textbase shown upper-cased like the argument, the one in TEMP as set).
+std::vector<RunName> work_file_candidates(platform::Env& env, const RunName& textbase_argument);
 
 class WorkFile {
  public:
@@ -67,7 +71,7 @@ class WorkFile {
   WorkFile& operator=(const WorkFile&) = delete;
 
   // Finds a place, creates the file and writes the zero node.
-  MaybeError create(platform::Env& env, const std::string& textbase_argument);
+  MaybeError create(platform::Env& env, const RunName& textbase_argument);
 
   // Appends a node; *offset receives its work-file offset.
   MaybeError append(const Node& node, uint32_t* offset);
@@ -77,7 +81,10 @@ class WorkFile {
   MaybeError read_nodes(uint32_t offset, uint32_t count, std::vector<Node>* nodes);
   // The current length of the work file.
   uint32_t end() const { return end_; }
-  const std::string& name() const { return name_; }
+  // The path the work file was opened under.
+  const std::string& name() const { return name_.path; }
+  // Its name in messages.
+  const std::string& shown_name() const { return name_.shown; }
 
   // Closes and deletes the work file.
   void remove();
@@ -99,7 +106,7 @@ class WorkFile {
 
   platform::Env* env_ = nullptr;
   std::unique_ptr<platform::File> data_;
-  std::string name_;
+  RunName name_;
   uint32_t end_ = 0;
   PageCache cache_;
 };

@@ -30,7 +30,7 @@ struct Cached {
   explicit Cached(uint32_t pages) : work(pages) {
     dir.make_dir("tmp");
     env.set_env("TEMP", dir.file("tmp/"));
-    EXPECT_FALSE(work.create(env, dir.file("TB")));
+    EXPECT_FALSE(work.create(env, typed_name(dir.file("TB"))));
   }
   ~Cached() { work.remove(); }
 

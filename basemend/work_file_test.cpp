@@ -16,12 +16,12 @@ using orq::testing::ScratchDir;
 struct Places {
   ScratchDir dir;
   platform::FaultEnv env{platform::default_env()};
-  std::string argument;
+  RunName argument;
 
   Places() {
     dir.make_dir("tb");
     dir.make_dir("tmp");
-    argument = dir.file("tb/PROJECTS");
+    argument = typed_name(dir.file("tb/PROJECTS"));
   }
 };
 

@@ -1,11 +1,13 @@
 // Child-process runner for end-to-end tests: fork and execve with pipes on
-// all three standard streams, a poll loop that feeds standard input while
-// draining both outputs, and a deadline after which the child is killed.
+// all three standard streams (and, when asked, a file-size limit), a poll
+// loop that feeds standard input while draining both outputs, and a
+// deadline after which the child is killed.
 #include "testing/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,17 +60,27 @@ int64_t now_ms() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// SIGXFSZ back to its default action, then the file-size limit; the
+// errno of a failure, or 0.
+int limit_file_size(int64_t bytes) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  if (sigaction(SIGXFSZ, &default_action, nullptr) != 0) return errno;
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return errno;
+  return 0;
+}
+
 // Only async-signal-safe calls between fork and exec.
 [[noreturn]] void exec_child(const std::string& path, char* const* argv, char* const* envp,
                              const Pipe& in, const Pipe& out, const Pipe& err, const Pipe& status,
-                             const char* dir) {
+                             const char* dir, int64_t file_size_limit) {
   dup2(in.read_end, 0);
   dup2(out.write_end, 1);
   dup2(err.write_end, 2);
-  int code = 0;
-  if (dir != nullptr && chdir(dir) != 0) {
-    code = errno;
-  } else {
+  int code = file_size_limit >= 0 ? limit_file_size(file_size_limit) : 0;
+  if (code == 0 && dir != nullptr && chdir(dir) != 0) code = errno;
+  if (code == 0) {
     execve(path.c_str(), argv, envp);
     code = errno;
   }
@@ -115,7 +127,8 @@ ChildResult run_program(const std::string& program, const std::vector<std::strin
   const char* dir = opts.working_dir.empty() ? nullptr : opts.working_dir.c_str();
 
   const pid_t pid = fork();
-  if (pid == 0) exec_child(path, argv.data(), envp.data(), in, out, err, status, dir);
+  if (pid == 0)
+    exec_child(path, argv.data(), envp.data(), in, out, err, status, dir, opts.file_size_limit);
   close_fd(&in.read_end);
   close_fd(&out.write_end);
   close_fd(&err.write_end);

@@ -1,9 +1,11 @@
 // Runs a built program as a child process for end-to-end tests: arguments,
-// working directory, environment changes and standard input in; standard
-// output, standard error (captured separately) and the exit status out.
+// working directory, environment changes, a file-size limit and standard
+// input in; standard output, standard error (captured separately) and the
+// exit status out.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ struct RunOptions {
   std::vector<std::string> env_unset;            // removed
   std::string stdin_text;                        // fed to standard input, then closed
   std::chrono::milliseconds timeout{60000};      // the child is killed after this
+  // RLIMIT_FSIZE for the child, in bytes; SIGXFSZ is set back to its default
+  // first, so only the program itself can ignore it. -1: unchanged.
+  int64_t file_size_limit = -1;
 };
 
 struct ChildResult {
