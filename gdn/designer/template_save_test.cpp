@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "formats/object_file.h"
 #include "gdn/designer/designer_errors.h"
@@ -18,6 +19,7 @@
 #include "gdn/designer/save_lock_fixture.h"
 #include "gdn/designer/template_load.h"
 #include "platform/fault_env.h"
+#include "testing/child_process.h"
 #include "testing/object_fixture.h"
 #include "testing/scratch_dir.h"
 
@@ -521,6 +523,73 @@ TEST(TemplateSaveConcurrencyTest, TwoSavesAtTheSameMomentBothLandOrOneIsRefused)
       ADD_FAILURE() << "results " << ra << " and " << rb << "; ORQ.GET " << got.size() << " bytes";
     }
   }
+}
+
+// A designer save and a real ORQBLEND merge (`orqblend NEW.GET -s`) into one
+// ORQ.GET at the same moment, many times over. Both take the same directory
+// lock, so each run must end with both changes in place one after the other
+// (the saved template changed, the merge's replaced and new templates in
+// place: the same bytes in either order), or with one of them refused having
+// changed nothing; never a lost ORQ.GET, nor a change lost by a program that
+// reported success.
+TEST(TemplateSaveConcurrencyTest, ASaveAndAMergeAtTheSameMomentBothLandOrOneIsRefused) {
+  const std::string orqblend = testing::bin_path("orqblend");
+  ASSERT_FALSE(orqblend.empty()) << "ORQ_BIN_DIR is not set";
+  constexpr int OTHERS = 4000;
+  constexpr int RUNS = 20;
+  const std::vector<uint8_t> old_body = BodyBuilder().extent().end().bytes();
+  const std::vector<uint8_t> saved_body = body_with_text("designer saved");
+  const std::vector<uint8_t> merged_body = body_with_text("merged in");
+  const auto file_with = [&](bool saved, bool merged) {
+    ObjectFileBuilder b;
+    b.add("FIRST", saved ? saved_body : old_body);
+    for (int i = 0; i < OTHERS; ++i) {
+      const bool replaced = merged && i % 2 == 0;
+      b.add("OTHER" + std::to_string(i), replaced ? merged_body : std::vector<uint8_t>(40, 'a' + i % 26));
+    }
+    if (merged) b.add("NEWONE", merged_body);
+    return b.bytes();
+  };
+  ObjectFileBuilder supplemental;
+  for (int i = 0; i < OTHERS; i += 2) supplemental.add("OTHER" + std::to_string(i), merged_body);
+  supplemental.add("NEWONE", merged_body);
+  const std::vector<uint8_t> original = file_with(false, false);
+  const Template first = template_with_text("FIRST", "designer saved");
+
+  int both = 0;
+  for (int run = 0; run < RUNS; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    testing::ScratchDir dir;
+    dir.write_file("ORQ.GET", original);
+    dir.write_file("NEW.GET", supplemental.bytes());
+    int barrier[2];
+    ASSERT_EQ(::pipe(barrier), 0);
+    SaveChild save(barrier, [&] { return save_template(platform::default_env(), dir.path() + "/", first, false); });
+    testing::ChildResult merge;
+    std::thread merging([&] {
+      testing::RunOptions opts;
+      opts.working_dir = dir.path();
+      merge = testing::run_program(orqblend, {"NEW.GET", "-s"}, opts);
+    });
+    ::close(barrier[0]);
+    ::close(barrier[1]);  // the save starts as the merge is being started
+    merging.join();
+    const int saved = save.result();
+    const bool merged = merge.exit_status == 0 &&
+                        merge.out.find("Merge operation successfully completed.") != std::string::npos;
+    const std::vector<uint8_t> got = dir.read_file("ORQ.GET").value_or(std::vector<uint8_t>{});
+    EXPECT_FALSE(dir.exists("ORQ.GE$"));
+    EXPECT_FALSE(dir.exists("ORQBLEND.$$$"));
+    EXPECT_TRUE(saved == 0 || saved == ERROR_SAVE_OPEN) << "save result " << saved;
+    EXPECT_TRUE(merged || merge.exit_status == 1) << merge.out << merge.err;
+    EXPECT_TRUE(got == file_with(saved == 0, merged))
+        << "save " << saved << ", merge status " << merge.exit_status << ": ORQ.GET does not hold exactly the "
+        << "changes reported as done (" << got.size() << " bytes)";
+    if (saved == 0 && merged) ++both;
+  }
+  // The lock's wait is seconds and each program needs milliseconds: in turn,
+  // both succeed (a refusal would mean one gave up too soon).
+  EXPECT_EQ(both, RUNS);
 }
 
 }  // namespace
