@@ -16,7 +16,7 @@ struct ChoiceLine {
 
 // One list: its title, hot letters, lines and place below and right of the
 // parameter menu's corner.
-struct ChoiceSpec {
+struct ChoiceData {
   const char* title;
   const char* hot_letters;
   int row_offset;
@@ -24,8 +24,8 @@ struct ChoiceSpec {
   std::vector<ChoiceLine> lines;
 };
 
-const ChoiceSpec& spec_of(ChoiceList list) {
-  static const std::array<ChoiceSpec, 5> SPECS = {{
+const ChoiceData& data_of(ChoiceList list) {
+  static const std::array<ChoiceData, 5> LISTS = {{
       {"Set field type",
        "CNDLF",
        4,
@@ -65,7 +65,7 @@ const ChoiceSpec& spec_of(ChoiceList list) {
         {"keyword First", "The first word in the field will be keyworded"},
         {"keyword All", "All words in the field will be keyworded"}}},
   }};
-  return SPECS[static_cast<size_t>(list)];
+  return LISTS[static_cast<size_t>(list)];
 }
 
 uint16_t bit(int line) { return static_cast<uint16_t>(1u << line); }
@@ -99,13 +99,13 @@ uint16_t alignment_mask(FieldType type, int height, int width) {
 }
 
 PopupWindow choice_window(Screen& screen, ChoiceList list, int menu_row, int menu_col, std::optional<uint16_t> mask) {
-  const ChoiceSpec& spec = spec_of(list);
+  const ChoiceData& data = data_of(list);
   PopupWindow w;
-  w.row = menu_row + spec.row_offset;
-  w.col = menu_col + spec.col_offset;
-  w.title = spec.title;
+  w.row = menu_row + data.row_offset;
+  w.col = menu_col + data.col_offset;
+  w.title = data.title;
   w.frame_style = 0;
-  for (const ChoiceLine& line : spec.lines) {
+  for (const ChoiceLine& line : data.lines) {
     w.lines.emplace_back(line.text);
     w.help1.emplace_back(line.help);
     w.help2.emplace_back();
@@ -114,8 +114,8 @@ PopupWindow choice_window(Screen& screen, ChoiceList list, int menu_row, int men
   w.attr_normal = &screen.colours.menu_text;
   w.attr_selected = &screen.colours.menu_selected;
   w.attr_hot = &screen.colours.hot_letter;
-  w.hot_letters = spec.hot_letters;
-  w.item_count = static_cast<int>(spec.lines.size());
+  w.hot_letters = data.hot_letters;
+  w.item_count = static_cast<int>(data.lines.size());
   if (mask) w.enabled_mask = [m = *mask] { return m; };
   return w;
 }

@@ -139,9 +139,9 @@ TEST(FieldParamLists, MasksBracketTheLinesASizeDoesNotAllow) {
     ParamsFixture f;
     f.keys({BIOS_KEY_ESC});
     run_choice(f.screen, c.list, DIALOG_AT.row, DIALOG_AT.col, c.mask);
-    const ListCase& spec = list_cases()[static_cast<size_t>(c.list)];
-    const int row = DIALOG_AT.row + spec.row_offset + 1 + c.line;
-    EXPECT_EQ(f.shown(0, row, DIALOG_AT.col + spec.col_offset + 2, c.shown.size()), c.shown) << c.shown;
+    const ListCase& data = list_cases()[static_cast<size_t>(c.list)];
+    const int row = DIALOG_AT.row + data.row_offset + 1 + c.line;
+    EXPECT_EQ(f.shown(0, row, DIALOG_AT.col + data.col_offset + 2, c.shown.size()), c.shown) << c.shown;
   }
 }
 
