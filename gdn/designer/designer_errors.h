@@ -26,6 +26,7 @@ inline constexpr int ERROR_COPY_READ_BODY = 3210;    // reading a body or the re
 inline constexpr int ERROR_SEEK_EXTENT = 3211;       // positioning back to patch the extent
 inline constexpr int ERROR_UNNAMED_FIELD = 3212;     // a field without a name is to be written
 inline constexpr int ERROR_BAD_TAG = 3400;           // an item tag the writer does not write
+inline constexpr int ERROR_PARAM_LINE = 3401;        // parameter menu action for a line above 8
 inline constexpr int ERROR_LOOP_MODE = 3402;         // design loop in an unknown mode
 inline constexpr int ERROR_MODE_TEXTS = 3403;        // mode texts of an unknown mode
 inline constexpr int ERROR_DELETE_SELECTION = 3404;  // delete without a selected field
