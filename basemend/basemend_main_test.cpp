@@ -21,7 +21,7 @@
 #include "basemend/reference_translation.h"
 #include "basemend/usage.h"
 #include "formats/byte_order.h"
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "testing/child_process.h"
 #include "testing/memory_file.h"
 #include "testing/scratch_dir.h"
@@ -168,8 +168,8 @@ TEST(BasemendRun, SupplementalNotFoundOrUnreadable) {
     Update u;
     u.target(small_target());
     u.supplemental(small_target());
-    platform::FaultRule denied;
-    denied.op = platform::FaultOp::open;
+    testing::FaultRule denied;
+    denied.op = testing::FaultOp::open;
     denied.error = EACCES;
     denied.path_contains = "BASEMEND.ORQ";
     u.env.add_rule(denied);
@@ -497,7 +497,7 @@ TEST(BasemendRun, InUseOpensNoTextbaseFile) {
   bool in_use = true;
   ASSERT_TRUE(holder->try_lock_exclusive(&in_use).ok());
   EXPECT_EQ(u.run(), 1);
-  EXPECT_EQ(u.env.count(platform::FaultOp::open), 1);
+  EXPECT_EQ(u.env.count(testing::FaultOp::open), 1);
   EXPECT_NE(u.out.find(" is in use by another person.\n"), std::string::npos);
   EXPECT_EQ(u.err, "");
 }
@@ -529,8 +529,8 @@ TEST(BasemendRun, ShortWritesOnEveryFileKind) {
     supplemental.add_text(newer).add_text(text(0x102, 2, NEW, "newer two"));
     u.supplemental(supplemental);
 
-    platform::FaultRule full;
-    full.op = platform::FaultOp::write;
+    testing::FaultRule full;
+    full.op = testing::FaultOp::write;
     full.short_write = true;
     full.path_contains = c.path_part;
     u.env.add_rule(full);
@@ -551,11 +551,11 @@ TEST(BasemendRun, ShortWritesOnEveryFileKind) {
 // line that precedes the reconciliation), no file of the textbase has
 // changed and the failure was reported.
 TEST(BasemendRun, NoTextbaseFileChangesBeforeTheUpdateBegins) {
-  const platform::FaultOp ops[] = {platform::FaultOp::open, platform::FaultOp::read,
-                                   platform::FaultOp::seek, platform::FaultOp::lock,
-                                   platform::FaultOp::stat};
+  const testing::FaultOp ops[] = {testing::FaultOp::open, testing::FaultOp::read,
+                                   testing::FaultOp::seek, testing::FaultOp::lock,
+                                   testing::FaultOp::stat};
   int injected = 0;
-  for (platform::FaultOp op : ops) {
+  for (testing::FaultOp op : ops) {
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + " call " + std::to_string(nth));
       Update u;
@@ -571,7 +571,7 @@ TEST(BasemendRun, NoTextbaseFileChangesBeforeTheUpdateBegins) {
       supplemental.add_text(newer).add_text(text(0x105, 4, NEW, "new"));
       u.supplemental(supplemental);
       const FileSet before = u.seven_files();
-      platform::FaultRule rule;
+      testing::FaultRule rule;
       rule.op = op;
       rule.nth = nth;
       rule.error = EIO;

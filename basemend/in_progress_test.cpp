@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <sstream>
 
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "testing/scratch_dir.h"
 #include "testing/textbase_fixture.h"
 
@@ -22,7 +22,7 @@ RunName as_is(const std::string& name) { return RunName{name, name}; }
 
 struct Marked {
   ScratchDir dir;
-  platform::FaultEnv env{platform::default_env()};
+  testing::FaultEnv env{platform::default_env()};
   formats::ReferenceHeader reference;
   std::string base;
 
@@ -120,26 +120,26 @@ TEST(InProgressMarker, ADirectoryIsNotLeftoverWork) {
 TEST(InProgressMarker, FailuresToMakeTheMarker) {
   struct Case {
     const char* name;
-    platform::FaultRule rule;
+    testing::FaultRule rule;
     std::string expected;  // with <M> for the marker's name
     bool marker_left;
   };
   const Case cases[] = {
-      {"search fails", platform::fail_nth(platform::FaultOp::find, 1, EIO),
+      {"search fails", testing::fail_nth(testing::FaultOp::find, 1, EIO),
        "<B>.$??: " + platform::Status::of(EIO).text() +
            "\nError: Textbase error - regenerate before updating.\n",
        false},
-      {"creation denied", platform::fail_nth(platform::FaultOp::open, 1, EACCES, "$00"),
+      {"creation denied", testing::fail_nth(testing::FaultOp::open, 1, EACCES, "$00"),
        "<M>: " + platform::Status::of(EACCES).text() + "\n", false},
-      {"short write of the header", platform::short_write_nth(1, "$00"),
+      {"short write of the header", testing::short_write_nth(1, "$00"),
        "Error: Error writing to disk - disk may be full.\n", true},
-      {"short write of the record", platform::short_write_nth(2, "$00"),
+      {"short write of the record", testing::short_write_nth(2, "$00"),
        "Error: Error writing to disk - disk may be full.\n", true},
-      {"write fails", platform::fail_nth(platform::FaultOp::write, 2, EIO, "$00"),
+      {"write fails", testing::fail_nth(testing::FaultOp::write, 2, EIO, "$00"),
        "<M>: " + platform::Status::of(EIO).text() +
            "\nError: Error writing to disk - disk may be full.\n",
        true},
-      {"flush fails", platform::fail_nth(platform::FaultOp::sync, 1, EIO, "$00"),
+      {"flush fails", testing::fail_nth(testing::FaultOp::sync, 1, EIO, "$00"),
        "<M>: " + platform::Status::of(EIO).text() +
            "\nError: Error writing to disk - disk may be full.\n",
        true},
@@ -177,7 +177,7 @@ TEST(InProgressMarker, EndUpdateDeletesTheMarker) {
 
   // A marker that cannot be deleted stays, and the reason is given.
   ASSERT_FALSE(m.begin());
-  m.env.add_rule(platform::fail_nth(platform::FaultOp::remove, 1, EACCES));
+  m.env.add_rule(testing::fail_nth(testing::FaultOp::remove, 1, EACCES));
   EXPECT_EQ(end_update(m.env, as_is(m.base + ".$00")),
             m.base + ".$00: " + platform::Status::of(EACCES).text() + "\n");
   EXPECT_TRUE(m.dir.exists("PROJECTS.$00"));

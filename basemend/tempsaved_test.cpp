@@ -9,9 +9,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "testing/scratch_dir.h"
 #include "testing/textbase_fixture.h"
+#include "testing/test_env.h"
 
 namespace orq::basemend {
 namespace {
@@ -35,7 +36,8 @@ TextSpec text(uint32_t key, uint16_t number, std::string body) {
 // and 0x102 (number 4).
 struct Tempsaved {
   ScratchDir dir;
-  platform::FaultEnv env{platform::default_env()};
+  testing::TestEnv settings{platform::default_env()};
+  testing::FaultEnv env{settings};
   TextbaseBuilder target{"PROJECTS"};
   TempsavedPlace place;
   WorkFile work;
@@ -49,7 +51,7 @@ struct Tempsaved {
     std::copy(header.begin(), header.begin() + 18, place.reference.bytes.begin());
     place.env = &env;
     place.base = RunName{dir.file("PROJECTS"), dir.file("PROJECTS")};
-    env.set_env("TEMP", dir.file(""));
+    settings.set_env("TEMP", dir.file(""));
     EXPECT_FALSE(work.create(env, place.base));
     for (const TextSpec& s : {text(0x101, 3, ""), text(0x102, 4, "")}) {
       EXPECT_FALSE(insert_node(work, supplemental_tree, Node{s.number, {s.key1, s.key2}, 0, 0, 0, 0, 0}));
@@ -168,7 +170,7 @@ TEST(TempsavedTexts, UnreadableFileAndUnusableNumber) {
   {
     Tempsaved t;
     t.save("_01", text(0x101, 3, "x"));
-    t.env.add_rule(platform::fail_nth(platform::FaultOp::open, 1, EACCES, "._01"));
+    t.env.add_rule(testing::fail_nth(testing::FaultOp::open, 1, EACCES, "._01"));
     const MaybeError e = t.read();
     ASSERT_TRUE(e);
     EXPECT_EQ(printed(*e), t.place.base.shown + "._01: " + platform::Status::of(EACCES).text() +
@@ -177,7 +179,7 @@ TEST(TempsavedTexts, UnreadableFileAndUnusableNumber) {
   {
     Tempsaved t;
     t.save("_01", text(0x101, 3, "x"));
-    t.env.add_rule(platform::fail_nth(platform::FaultOp::read, 2, EIO, "._01"));
+    t.env.add_rule(testing::fail_nth(testing::FaultOp::read, 2, EIO, "._01"));
     const MaybeError e = t.read();
     ASSERT_TRUE(e);
     EXPECT_EQ(printed(*e), t.place.base.shown + "._01: " + platform::Status::of(EIO).text() +
@@ -215,7 +217,7 @@ TEST(TempsavedTexts, ATextThatCouldNotBeRewrittenIsRefusedWhileReading) {
     t.target.write_tempsaved(t.dir.path(), "elsewhere", text(c.key, 40, "being edited"));
     if (c.denied_for_writing) {
       t.save("_01", text(c.key, 40, "being edited"));
-      t.env.add_rule(platform::fail_nth(platform::FaultOp::open, 2, EACCES, "._01"));
+      t.env.add_rule(testing::fail_nth(testing::FaultOp::open, 2, EACCES, "._01"));
     } else {
       std::filesystem::create_symlink(t.dir.file("PROJECTS.elsewhere"), t.dir.file("PROJECTS._01"));
     }
@@ -249,15 +251,15 @@ TEST(TempsavedTexts, RewrittenFileHoldsHeaderAndNewVersion) {
 TEST(TempsavedTexts, RewriteFailures) {
   struct Case {
     const char* name;
-    platform::FaultRule rule;
+    testing::FaultRule rule;
     std::string expected;  // <N> for the file's name
   };
   const Case cases[] = {
-      {"cannot open", platform::fail_nth(platform::FaultOp::open, 1, EACCES, "._01"),
+      {"cannot open", testing::fail_nth(testing::FaultOp::open, 1, EACCES, "._01"),
        "<N>: " + platform::Status::of(EACCES).text() + "\nError: Unable to open tempsaved file.\n"},
-      {"short header", platform::short_write_nth(1, "._01"),
+      {"short header", testing::short_write_nth(1, "._01"),
        "Error: Error writing to disk - disk may be full.\n"},
-      {"short record", platform::short_write_nth(2, "._01"),
+      {"short record", testing::short_write_nth(2, "._01"),
        "Error: Error writing to disk - disk may be full.\n"},
   };
   for (const Case& c : cases) {

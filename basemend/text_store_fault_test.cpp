@@ -10,16 +10,16 @@
 #include "basemend/keyword_list.h"
 #include "basemend/text_store.h"
 #include "platform/env.h"
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "testing/scratch_dir.h"
 #include "testing/textbase_fixture.h"
 
 namespace orq::basemend {
 namespace {
 
-using platform::FaultEnv;
-using platform::FaultOp;
-using platform::FaultRule;
+using testing::FaultEnv;
+using testing::FaultOp;
+using testing::FaultRule;
 
 testing::TextSpec text(std::string body, std::vector<std::string> keywords) {
   testing::TextSpec spec;

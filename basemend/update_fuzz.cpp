@@ -11,9 +11,10 @@
 
 #include "basemend/basemend_main.h"
 #include "basemend/update_fuzz_input.h"
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "testing/fuzz_input.h"
 #include "testing/scratch_dir.h"
+#include "testing/test_env.h"
 
 using namespace orq::basemend;
 using orq::testing::fuzz_require;
@@ -25,13 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& name : dir.list()) std::filesystem::remove_all(dir.file(name));
   orq::testing::FuzzInput(data, size).write_files(dir, fuzz::UPDATE_FILE_NAMES);
 
-  orq::platform::FaultEnv env(orq::platform::default_env());
-  env.set_executable_path(dir.file("basemend"));
-  env.set_env("TEMP", dir.file(""));
+  orq::testing::TestEnv settings(orq::platform::default_env());
+  settings.set_executable_path(dir.file("basemend"));
+  settings.set_env("TEMP", dir.file(""));
+  orq::testing::FaultEnv env(settings);
   // The current directory is never looked at: BASEMEND.ORQ comes from the
   // scratch directory, the program's place.
-  orq::platform::FaultRule not_here;
-  not_here.op = orq::platform::FaultOp::open;
+  orq::testing::FaultRule not_here;
+  not_here.op = orq::testing::FaultOp::open;
   not_here.error = ENOENT;
   not_here.path_contains = "BASEMEND.ORQ";
   env.add_rule(not_here);

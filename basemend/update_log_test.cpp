@@ -16,8 +16,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "testing/scratch_dir.h"
+#include "testing/test_env.h"
 
 namespace orq::basemend {
 namespace {
@@ -126,7 +127,7 @@ LogEntry sample_entry(int32_t size) {
 
 TEST(UpdateLogTest, EntriesAreAppendedWithTheEnvironmentsSettings) {
   orq::testing::ScratchDir dir;
-  platform::FaultEnv env(platform::default_env());
+  testing::TestEnv env(platform::default_env());
   env.set_country(settings(1, ".", ":", true));
   std::ostringstream out;
   append_log_entry(env, dir.file("BASEMEND.LOG"), sample_entry(1), out);
@@ -142,8 +143,8 @@ TEST(UpdateLogTest, EntriesAreAppendedWithTheEnvironmentsSettings) {
 
 TEST(UpdateLogTest, ALogThatCannotBeOpenedGoesToTheOutputStream) {
   orq::testing::ScratchDir dir;
-  platform::FaultEnv env(platform::default_env());
-  env.add_rule(platform::fail_nth(platform::FaultOp::open, 1, EACCES, "BASEMEND.LOG"));
+  testing::FaultEnv env(platform::default_env());
+  env.add_rule(testing::fail_nth(testing::FaultOp::open, 1, EACCES, "BASEMEND.LOG"));
   std::ostringstream out;
   out << "before|";
   append_log_entry(env, dir.file("BASEMEND.LOG"), sample_entry(1), out);

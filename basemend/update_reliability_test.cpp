@@ -152,21 +152,21 @@ TEST(UpdateReliability, AFailureAtEveryCallOfAnUpdate) {
   }
   struct Kind {
     const char* name;
-    platform::FaultRule rule;  // nth is set by the loop
+    testing::FaultRule rule;  // nth is set by the loop
   };
   const Kind kinds[] = {
-      {"short write", platform::short_write_nth(1)},
-      {"failed write", platform::fail_nth(platform::FaultOp::write, 1, EIO)},
-      {"failed open", platform::fail_nth(platform::FaultOp::open, 1, EIO)},
-      {"failed read", platform::fail_nth(platform::FaultOp::read, 1, EIO)},
-      {"failed seek", platform::fail_nth(platform::FaultOp::seek, 1, EIO)},
-      {"failed length", platform::fail_nth(platform::FaultOp::length, 1, EIO)},
-      {"failed sync", platform::fail_nth(platform::FaultOp::sync, 1, EIO)},
-      {"failed close", platform::fail_nth(platform::FaultOp::close, 1, EIO)},
-      {"failed remove", platform::fail_nth(platform::FaultOp::remove, 1, EIO)},
-      {"failed search", platform::fail_nth(platform::FaultOp::find, 1, EIO)},
-      {"failed status", platform::fail_nth(platform::FaultOp::stat, 1, EIO)},
-      {"failed lock", platform::fail_nth(platform::FaultOp::lock, 1, EIO)},
+      {"short write", testing::short_write_nth(1)},
+      {"failed write", testing::fail_nth(testing::FaultOp::write, 1, EIO)},
+      {"failed open", testing::fail_nth(testing::FaultOp::open, 1, EIO)},
+      {"failed read", testing::fail_nth(testing::FaultOp::read, 1, EIO)},
+      {"failed seek", testing::fail_nth(testing::FaultOp::seek, 1, EIO)},
+      {"failed length", testing::fail_nth(testing::FaultOp::length, 1, EIO)},
+      {"failed sync", testing::fail_nth(testing::FaultOp::sync, 1, EIO)},
+      {"failed close", testing::fail_nth(testing::FaultOp::close, 1, EIO)},
+      {"failed remove", testing::fail_nth(testing::FaultOp::remove, 1, EIO)},
+      {"failed search", testing::fail_nth(testing::FaultOp::find, 1, EIO)},
+      {"failed status", testing::fail_nth(testing::FaultOp::stat, 1, EIO)},
+      {"failed lock", testing::fail_nth(testing::FaultOp::lock, 1, EIO)},
   };
   Tally total;
   for (const Kind& kind : kinds) {
@@ -175,7 +175,7 @@ TEST(UpdateReliability, AFailureAtEveryCallOfAnUpdate) {
       SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(nth));
       UpdateDir u;
       update.write(u);
-      platform::FaultRule rule = kind.rule;
+      testing::FaultRule rule = kind.rule;
       rule.nth = nth;
       u.env.add_rule(rule);
       const int code = u.run();

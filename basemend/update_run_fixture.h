@@ -17,7 +17,8 @@
 #include "basemend/text_buffers.h"
 #include "basemend/names.h"
 #include "platform/dos_names.h"
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
+#include "testing/test_env.h"
 #include "testing/memory_file.h"
 #include "testing/scratch_dir.h"
 #include "testing/textbase_fixture.h"
@@ -53,7 +54,8 @@ inline const orq::testing::Stamp NEW{3, 4, 21, 11, 30, 0};
 
 struct UpdateDir {
   orq::testing::ScratchDir dir;
-  platform::FaultEnv env{platform::default_env()};
+  testing::TestEnv settings{platform::default_env()};  // TEMP, the program's path, the country
+  testing::FaultEnv env{settings};
   std::string out;
   std::string err;
 
@@ -61,8 +63,8 @@ struct UpdateDir {
     dir.make_dir("tb");
     dir.make_dir("prog");
     dir.make_dir("tmp");
-    env.set_executable_path(dir.file("prog/basemend"));
-    env.set_env("TEMP", dir.file("tmp/"));
+    settings.set_executable_path(dir.file("prog/basemend"));
+    settings.set_env("TEMP", dir.file("tmp/"));
   }
   // Given in lower case: every name the program shows is upper-cased.
   std::string argument() const { return dir.file("tb/projects"); }

@@ -73,7 +73,7 @@ TEST(UpdateRun, AMarkerThatCannotBeCreatedPrintsOnlyItsReason) {
   u.supplemental(supplemental_textbase());
   u.dir.write_file("tb/PROJECTS.OR%", "");
   const DirectoryBytes before = u.files();
-  u.env.add_rule(platform::fail_nth(platform::FaultOp::open, 1, EACCES, "PROJECTS.$00"));
+  u.env.add_rule(testing::fail_nth(testing::FaultOp::open, 1, EACCES, "PROJECTS.$00"));
   EXPECT_EQ(u.run(), 1);
   EXPECT_EQ(u.err, reason(u.shown_base() + ".$00", EACCES));
   EXPECT_EQ(u.out.find("been updated"), std::string::npos);
@@ -86,7 +86,7 @@ TEST(UpdateRun, ChangesNotStoredOnTheDiskKeepTheMarker) {
     UpdateDir u;
     u.target(target_textbase());
     u.supplemental(supplemental_textbase());
-    u.env.add_rule(platform::fail_nth(platform::FaultOp::sync, 1, EIO, file));
+    u.env.add_rule(testing::fail_nth(testing::FaultOp::sync, 1, EIO, file));
     EXPECT_EQ(u.run(), 1);
     EXPECT_EQ(u.err, reason(platform::upper_case(u.dir.file("tb/")) + file, EIO) +
                          "Error: Error writing to disk - disk may be full.\n");
@@ -118,7 +118,7 @@ TEST(UpdateRun, ATextbaseCalledBasemendIsNotRefusedForItsOwnWorkFile) {
   // Without TEMP the work file BASEMEND.$$$ lies beside the textbase, where
   // it matches BASEMEND.$??; it is this run's, not leftover work.
   UpdateDir u;
-  u.env.set_env("TEMP", std::nullopt);
+  u.settings.set_env("TEMP", std::nullopt);
   TextbaseBuilder target("BASEMEND");
   target.generation(7).add_text(text(0x101, 6, OLD, "outdated text"));
   TextbaseBuilder supplemental("BASEMEND");
@@ -250,7 +250,7 @@ TEST(UpdateRun, LogEntryDescribesTheThreeFiles) {
   const int64_t supplemental_size = std::filesystem::file_size(u.dir.file("prog/BASEMEND.ORQ"));
   platform::CountryInfo us;
   us.clock_24h = false;
-  u.env.set_country(us);
+  u.settings.set_country(us);
   ASSERT_EQ(u.run(), 0) << u.err;
 
   struct tm after_time = modified_local(u.dir.file("tb/PROJECTS.ORQ"));
@@ -270,7 +270,7 @@ TEST(UpdateRun, ALogThatCannotBeOpenedGoesToTheOutputStreamBeforeTheFinalMessage
   UpdateDir u;
   u.target(target_textbase());
   u.supplemental(supplemental_textbase());
-  u.env.add_rule(platform::fail_nth(platform::FaultOp::open, 1, EACCES, "BASEMEND.LOG"));
+  u.env.add_rule(testing::fail_nth(testing::FaultOp::open, 1, EACCES, "BASEMEND.LOG"));
   ASSERT_EQ(u.run(), 0) << u.err;
   EXPECT_TRUE(u.env.fired());
   EXPECT_FALSE(u.dir.exists("tb/BASEMEND.LOG"));

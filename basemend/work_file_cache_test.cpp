@@ -8,8 +8,9 @@
 
 #include <random>
 
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "testing/scratch_dir.h"
+#include "testing/test_env.h"
 
 namespace orq::basemend {
 namespace {
@@ -24,12 +25,13 @@ Node numbered(uint32_t k) {
 
 struct Cached {
   orq::testing::ScratchDir dir;
-  platform::FaultEnv env{platform::default_env()};
+  testing::TestEnv settings{platform::default_env()};
+  testing::FaultEnv env{settings};
   WorkFile work;
 
   explicit Cached(uint32_t pages) : work(pages) {
     dir.make_dir("tmp");
-    env.set_env("TEMP", dir.file("tmp/"));
+    settings.set_env("TEMP", dir.file("tmp/"));
     EXPECT_FALSE(work.create(env, typed_name(dir.file("TB"))));
   }
   ~Cached() { work.remove(); }
@@ -95,13 +97,13 @@ TEST(WorkFileCache, CachedNodesCostNoSystemReadAndUncachedOnesReportAFailedRead)
     uint32_t offset = 0;
     ASSERT_FALSE(c.work.append(numbered(k), &offset));
   }
-  const int reads = c.env.count(platform::FaultOp::read);
+  const int reads = c.env.count(testing::FaultOp::read);
   Node back;
   ASSERT_FALSE(c.work.read(299 * NODE_SIZE, &back));
   expect_same(back, numbered(299));
   ASSERT_FALSE(c.work.read(150 * NODE_SIZE, &back));  // straddles pages 1 and 2
   expect_same(back, numbered(150));
-  EXPECT_EQ(c.env.count(platform::FaultOp::read), reads);
+  EXPECT_EQ(c.env.count(testing::FaultOp::read), reads);
 
   // A node behind the end is not made up from the cached last page.
   MaybeError past = c.work.read(c.work.end(), &back);
@@ -109,7 +111,7 @@ TEST(WorkFileCache, CachedNodesCostNoSystemReadAndUncachedOnesReportAFailedRead)
   EXPECT_EQ(past->texts, (std::vector<std::string>{CANNOT_READ, c.work.name()}));
   EXPECT_TRUE(past->reason_line.empty());
 
-  platform::FaultRule broken = platform::fail_nth(platform::FaultOp::read, 1, EIO, "BASEMEND.$$$");
+  testing::FaultRule broken = testing::fail_nth(testing::FaultOp::read, 1, EIO, "BASEMEND.$$$");
   broken.persistent = true;
   c.env.add_rule(broken);
   ASSERT_FALSE(c.work.read(200 * NODE_SIZE, &back));  // still cached
@@ -132,13 +134,13 @@ TEST(WorkFileCache, CachedNodesCostNoSystemReadAndUncachedOnesReportAFailedRead)
 TEST(WorkFileCache, AFailedWriteLeavesNoCachedNodeTheFileDoesNotHold) {
   struct Case {
     const char* name;
-    platform::FaultRule rule;
+    testing::FaultRule rule;
     bool reason;  // the report comes with the system's reason
   };
   const Case cases[] = {
-      {"short write", platform::short_write_nth(1, "BASEMEND.$$$"), false},
-      {"failed write", platform::fail_nth(platform::FaultOp::write, 1, EIO, "BASEMEND.$$$"), true},
-      {"failed seek", platform::fail_nth(platform::FaultOp::seek, 1, EIO, "BASEMEND.$$$"), true},
+      {"short write", testing::short_write_nth(1, "BASEMEND.$$$"), false},
+      {"failed write", testing::fail_nth(testing::FaultOp::write, 1, EIO, "BASEMEND.$$$"), true},
+      {"failed seek", testing::fail_nth(testing::FaultOp::seek, 1, EIO, "BASEMEND.$$$"), true},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

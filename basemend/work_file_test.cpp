@@ -5,8 +5,9 @@
 
 #include <filesystem>
 
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "testing/scratch_dir.h"
+#include "testing/test_env.h"
 
 namespace orq::basemend {
 namespace {
@@ -15,7 +16,8 @@ using orq::testing::ScratchDir;
 
 struct Places {
   ScratchDir dir;
-  platform::FaultEnv env{platform::default_env()};
+  testing::TestEnv settings{platform::default_env()};
+  testing::FaultEnv env{settings};
   RunName argument;
 
   Places() {
@@ -42,7 +44,7 @@ TEST(WorkFile, PlacementFollowsTemp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Places p;
-    p.env.set_env("TEMP", c.temp ? std::optional<std::string>(p.dir.file(*c.temp)) : std::nullopt);
+    p.settings.set_env("TEMP", c.temp ? std::optional<std::string>(p.dir.file(*c.temp)) : std::nullopt);
     WorkFile work;
     ASSERT_FALSE(work.create(p.env, p.argument));
     EXPECT_EQ(p.env.resolve(work.name()), p.dir.file(c.expected));
@@ -57,7 +59,7 @@ TEST(WorkFile, PlacementFollowsTemp) {
 
 TEST(WorkFile, AStaleWorkFileIsTruncated) {
   Places p;
-  p.env.set_env("TEMP", p.dir.file("tmp/"));
+  p.settings.set_env("TEMP", p.dir.file("tmp/"));
   p.dir.write_file("tmp/BASEMEND.$$$", std::string(1000, 'x'));
   WorkFile work;
   ASSERT_FALSE(work.create(p.env, p.argument));
@@ -68,7 +70,7 @@ TEST(WorkFile, AStaleWorkFileIsTruncated) {
 
 TEST(WorkFile, AWorkFileInUseIsLeftAloneAndTheNextPlaceTaken) {
   Places p;
-  p.env.set_env("TEMP", p.dir.file("tmp/"));
+  p.settings.set_env("TEMP", p.dir.file("tmp/"));
   WorkFile first;
   ASSERT_FALSE(first.create(p.env, p.argument));
   uint32_t offset = 0;
@@ -87,7 +89,7 @@ TEST(WorkFile, AWorkFileInUseIsLeftAloneAndTheNextPlaceTaken) {
 
 TEST(WorkFile, ASymbolicLinkIsNotFollowed) {
   Places p;
-  p.env.set_env("TEMP", p.dir.file("tmp/"));
+  p.settings.set_env("TEMP", p.dir.file("tmp/"));
   p.dir.write_file("precious", std::string("keep me"));
   std::filesystem::create_symlink(p.dir.file("precious"), p.dir.file("tmp/BASEMEND.$$$"));
   std::filesystem::create_symlink(p.dir.file("nowhere"), p.dir.file("tb/BASEMEND.$$$"));
@@ -101,8 +103,8 @@ TEST(WorkFile, ASymbolicLinkIsNotFollowed) {
 
 TEST(WorkFile, NoPlaceAtAll) {
   Places p;
-  platform::FaultRule refuse;
-  refuse.op = platform::FaultOp::open;
+  testing::FaultRule refuse;
+  refuse.op = testing::FaultOp::open;
   refuse.persistent = true;
   refuse.error = EACCES;
   refuse.path_contains = "BASEMEND.$$$";
@@ -116,9 +118,9 @@ TEST(WorkFile, NoPlaceAtAll) {
 
 TEST(WorkFile, ShortNodeWriteNamesTheWorkFile) {
   Places p;
-  p.env.set_env("TEMP", p.dir.file("tmp/"));
-  platform::FaultRule full;
-  full.op = platform::FaultOp::write;
+  p.settings.set_env("TEMP", p.dir.file("tmp/"));
+  testing::FaultRule full;
+  full.op = testing::FaultOp::write;
   full.nth = 2;  // the first node after the zero node
   full.short_write = true;
   full.path_contains = "BASEMEND.$$$";

@@ -10,14 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "orqblend/orqblend_fixture.h"
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 
 namespace orq::orqblend {
 namespace {
 
-using platform::FaultEnv;
-using platform::FaultOp;
-using platform::FaultRule;
+using testing::FaultEnv;
+using testing::FaultOp;
+using testing::FaultRule;
 using test::BlendDir;
 using test::Scenario;
 using test::CANCEL;
@@ -77,19 +77,19 @@ std::string base_lock_error(const Scenario& s) {
 }
 
 const FaultKind FAULTS[] = {
-    {"read", [](int n) { return platform::fail_nth(FaultOp::read, n, EIO); }, read_error},
-    {"seek", [](int n) { return platform::fail_nth(FaultOp::seek, n, EIO); }, read_error},
-    {"length", [](int n) { return platform::fail_nth(FaultOp::length, n, EIO); }, read_error},
-    {"write", [](int n) { return platform::fail_nth(FaultOp::write, n, EIO); }, write_error},
-    {"short write", [](int n) { return platform::short_write_nth(n); },
+    {"read", [](int n) { return testing::fail_nth(FaultOp::read, n, EIO); }, read_error},
+    {"seek", [](int n) { return testing::fail_nth(FaultOp::seek, n, EIO); }, read_error},
+    {"length", [](int n) { return testing::fail_nth(FaultOp::length, n, EIO); }, read_error},
+    {"write", [](int n) { return testing::fail_nth(FaultOp::write, n, EIO); }, write_error},
+    {"short write", [](int n) { return testing::short_write_nth(n); },
      [](const Scenario&, int) {
        return "Error writing to disk.  Disk is probably full.\n" + std::string(CANCEL);
      }},
-    {"sync", [](int n) { return platform::fail_nth(FaultOp::sync, n, EIO); }, write_error},
+    {"sync", [](int n) { return testing::fail_nth(FaultOp::sync, n, EIO); }, write_error},
     {"close of the merged file",
-     [](int n) { return platform::fail_nth(FaultOp::close, n, EIO, "ORQBLEND.$$$"); }, write_error},
+     [](int n) { return testing::fail_nth(FaultOp::close, n, EIO, "ORQBLEND.$$$"); }, write_error},
     {"open",
-     [](int n) { return platform::fail_nth(FaultOp::open, n, EIO); },
+     [](int n) { return testing::fail_nth(FaultOp::open, n, EIO); },
      [](const Scenario& s, int n) {
        const bool copy = s.base != s.orq_name;
        const std::string c = CANCEL;
@@ -108,13 +108,13 @@ const FaultKind FAULTS[] = {
        }
      }},
     {"lock",
-     [](int n) { return platform::fail_nth(FaultOp::lock, n, EIO); },
+     [](int n) { return testing::fail_nth(FaultOp::lock, n, EIO); },
      [](const Scenario& s, int n) {
        if (n == 1) return base_lock_error(s);
        return "Error: Could not create intermediate file.\n" + std::string(CANCEL) + "\n";
      }},
     {"rename",
-     [](int n) { return platform::fail_nth(FaultOp::rename, n, EIO); },
+     [](int n) { return testing::fail_nth(FaultOp::rename, n, EIO); },
      [](const Scenario& s, int n) {
        if (n == 1) return "Error: Could not create " + s.backup + "\n" + std::string(CANCEL) + "\n";
        return "Error: Could not create " + s.base + " - use " + s.backup + "\n" + std::string(CANCEL);
@@ -179,7 +179,7 @@ TEST(Faults, EveryReadOfAListing) {
     int n = 1;
     for (;; ++n) {
       FaultEnv env(platform::default_env());
-      env.add_rule(platform::fail_nth(op, n, EIO));
+      env.add_rule(testing::fail_nth(op, n, EIO));
       const test::RunResult r = d.run({"NEW.MAC", "-l"}, &env);
       if (!env.fired()) {
         // Undisturbed, both files are listed in full.

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "orqblend/orqblend_fixture.h"
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 
 namespace orq::orqblend {
 namespace {
@@ -77,8 +77,8 @@ TEST(Setup, BackupThatCannotBeProbedIsReportedWithTheSystemText) {
   d.write("ORQ.GET", test::file_of({obj("A", "o")}));
   d.write("NEW.GET", test::file_of({obj("A", "n")}));
   const test::Snapshot before = d.snapshot();
-  platform::FaultEnv env(platform::default_env());
-  env.add_rule(platform::fail_nth(platform::FaultOp::open, 1, EACCES, "ORQGET.BAK"));
+  testing::FaultEnv env(platform::default_env());
+  env.add_rule(testing::fail_nth(testing::FaultOp::open, 1, EACCES, "ORQGET.BAK"));
   const test::RunResult r = d.run({"NEW.GET"}, &env);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ORQGET.BAK: " + platform::Status::of(EACCES).text() + "\n" + CANCEL);
@@ -120,8 +120,8 @@ TEST(Setup, CopyBuildsTheIntermediateFileBesideTheSupplementalFile) {
   d.dir().make_dir("far");
   d.write("ORQ.GET", test::file_of({obj("A", std::string(100, 'a'))}));
   d.write("far/NEW.GET", test::file_of({obj("B", "b")}));
-  platform::FaultEnv env(platform::default_env());
-  env.add_rule(platform::short_write_nth(2));
+  testing::FaultEnv env(platform::default_env());
+  env.add_rule(testing::short_write_nth(2));
   const test::RunResult r = d.run({"far/new.get", "-c", "-o", "A"}, &env);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error writing to disk.  Disk is probably full.\n" + std::string(CANCEL));

@@ -1,8 +1,9 @@
 // Env: the one seam between the programs and the operating system (files,
 // directories, locks, time, locale, environment, the controlling terminal).
-// The real POSIX version is default_env(); tests wrap it in a FaultEnv
-// (platform/fault_env.h) to make chosen calls fail. Production code takes an
-// Env& and never knows which one it has.
+// The real POSIX version is default_env(); test doubles derive from
+// EnvWrapper below and live with the test helpers (testing/fault_env.h makes
+// chosen calls fail, testing/test_env.h answers with chosen values).
+// Production code takes an Env& and never knows which one it has.
 //
 // Paths are given as the programs spell them, DOS style: "/" and "\" both
 // separate directories; when no entry of exactly the spelled name exists,

@@ -15,15 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
+#include "testing/test_env.h"
 #include "testing/keyword_fixture.h"
 #include "testing/scratch_dir.h"
 
 namespace orq::termlist {
 namespace {
 
-using platform::FaultOp;
-using platform::FaultRule;
+using testing::FaultOp;
+using testing::FaultRule;
 using testing::KeywordFileBuilder;
 
 const std::string USAGE =
@@ -51,15 +52,16 @@ const std::string SAVING = "\tSaving sorted keywords. . .    % complete.\n";
 // terminal captured in a file elsewhere.
 class ListerRun {
  public:
-  ListerRun() : env_(platform::default_env()) {
-    env_.set_terminal_path(tty_dir_.file("tty"));
+  ListerRun() : settings_(platform::default_env()), env_(settings_) {
+    settings_.set_terminal_path(tty_dir_.file("tty"));
     if (getcwd(old_cwd_, sizeof old_cwd_) == nullptr) old_cwd_[0] = 0;
     EXPECT_EQ(chdir(dir_.path().c_str()), 0);
   }
   ~ListerRun() { EXPECT_EQ(chdir(old_cwd_), 0); }
 
   const testing::ScratchDir& dir() const { return dir_; }
-  platform::FaultEnv& env() { return env_; }
+  testing::FaultEnv& env() { return env_; }
+  testing::TestEnv& settings() { return settings_; }
 
   int run(const std::vector<std::string>& args, BlockAllocator& allocator = default_allocator()) {
     std::ostringstream out;
@@ -92,7 +94,8 @@ class ListerRun {
  private:
   testing::ScratchDir dir_;
   testing::ScratchDir tty_dir_;
-  platform::FaultEnv env_;
+  testing::TestEnv settings_;
+  testing::FaultEnv env_;
   char old_cwd_[4096];
   std::string full_output_;
 };
@@ -397,7 +400,7 @@ TEST(Termlist, PathsAndNamesAsGiven) {
 
 // An Env in which another process creates the list file between the
 // existence check and the creation.
-class IntrudingEnv : public platform::FaultEnv {
+class IntrudingEnv : public testing::FaultEnv {
  public:
   IntrudingEnv(platform::Env& base, const testing::ScratchDir& dir) : FaultEnv(base), dir_(dir) {}
   platform::Status open(const std::string& path, platform::OpenMode mode,
@@ -413,8 +416,9 @@ class IntrudingEnv : public platform::FaultEnv {
 TEST(Termlist, ListFileIsCreatedExclusively) {
   ListerRun r;
   r.dir().write_file("PROJ.KEY", KeywordFileBuilder().add("k").str());
-  IntrudingEnv env(platform::default_env(), r.dir());
-  env.set_terminal_path("");
+  testing::TestEnv no_terminal(platform::default_env());
+  no_terminal.set_terminal_path("");
+  IntrudingEnv env(no_terminal, r.dir());
   std::ostringstream out;
   EXPECT_EQ(termlist_main(env, {"proj", "out.lst"}, out), 1);
   EXPECT_TRUE(out.str().ends_with(SEARCHING + SORTING + "Error:\tCouldn't open .LST file\n"));
@@ -444,7 +448,7 @@ TEST(Termlist, AFileLeftByAFailedSaveIsRefusedNextTime) {
 TEST(Termlist, WithoutATerminalTheRunIsTheSame) {
   ListerRun r;
   r.dir().write_file("PROJ.KEY", KeywordFileBuilder().add("b").add("a").str());
-  r.env().set_terminal_path("");
+  r.settings().set_terminal_path("");
   ASSERT_EQ(r.run({"proj", "out.lst"}), 0);
   EXPECT_EQ(r.list(), "a\r\nb\r\n");
   EXPECT_EQ(r.output(),

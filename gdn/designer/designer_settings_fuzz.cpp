@@ -5,13 +5,13 @@
 
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/designer_settings.h"
-#include "gdn/designer/memory_env.h"
+#include "testing/memory_env.h"
 #include "testing/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const orq::testing::FuzzInput input(data, size);
   if (!input.fits(100000)) return 0;
-  orq::gdn::MemoryEnv env;
+  orq::testing::MemoryEnv env;
   env.files["p/ORQ.GDD"] = input.vector();
   orq::gdn::DesignerSettings s;
   const int e = orq::gdn::read_designer_settings(env, "p/", &s);

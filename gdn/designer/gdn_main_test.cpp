@@ -20,7 +20,7 @@
 #include "gdn/designer/save_wait_box.h"
 #include "gdn/screen/key_codes.h"
 #include "gdn/screen/popup_window.h"
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "platform/process.h"
 #include "testing/object_fixture.h"
 #include "testing/scratch_dir.h"
@@ -403,8 +403,8 @@ TEST(GdnProgramDeathTest, FullDiskShowsItsBoxAndEndsWith3004) {
   f.settings("T", false, static_cast<uint32_t>(ObjectFileBuilder().add("A", std::string(500, 'a')).next_offset()));
   EXPECT_EXIT(
       {
-        platform::FaultEnv env(platform::default_env());
-        env.add_rule(platform::short_write_nth(3, "ORQ.GE$"));
+        testing::FaultEnv env(platform::default_env());
+        env.add_rule(testing::short_write_nth(3, "ORQ.GE$"));
         f.backend.script({key_of('x'), BIOS_KEY_F2, key_of('q'), BIOS_KEY_ESC});
         f.screen.exit_handler = [&f](int) {
           // The box was up while the keys were read: q was refused with a signal.
@@ -425,8 +425,8 @@ TEST(GdnProgramDeathTest, ClockRunsWhileTheFullDiskBoxWaits) {
   f.settings("T", false, 5);
   EXPECT_EXIT(
       {
-        platform::FaultEnv env(platform::default_env());
-        env.add_rule(platform::short_write_nth(1, "ORQ.GE$"));
+        testing::FaultEnv env(platform::default_env());
+        env.add_rule(testing::short_write_nth(1, "ORQ.GE$"));
         f.backend.set_local_time(platform::LocalTime{2026, 12, 22, 9, 30, 0});
         f.backend.script({BIOS_KEY_F2});
         f.backend.idle(60);
@@ -471,8 +471,8 @@ TEST(GdnProgramDeathTest, FailedRenameLeavesTheNewFileUnderTheTemporaryName) {
   f.settings("T", false, 5);
   EXPECT_EXIT(
       {
-        platform::FaultEnv env(platform::default_env());
-        env.add_rule(platform::fail_nth(platform::FaultOp::rename, 1, EIO));
+        testing::FaultEnv env(platform::default_env());
+        env.add_rule(testing::fail_nth(testing::FaultOp::rename, 1, EIO));
         f.backend.script({key_of('x'), BIOS_KEY_F2, BIOS_KEY_SPACE});
         f.run(env);
       },

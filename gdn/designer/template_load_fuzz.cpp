@@ -8,7 +8,7 @@
 #include "formats/byte_order.h"
 #include "formats/object_file.h"
 #include "gdn/designer/designer_errors.h"
-#include "gdn/designer/memory_env.h"
+#include "testing/memory_env.h"
 #include "gdn/designer/template_load.h"
 #include "gdn/designer/template_save.h"
 #include "testing/fuzz_input.h"
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orq::testing::FuzzInput input(data, size);
   if (input.empty() || !input.fits(100000)) return 0;
   const uint8_t offset = input.take_byte();
-  MemoryEnv env;
+  orq::testing::MemoryEnv env;
   env.files["ORQ.GET"] = input.vector();
   DesignerSettings settings;
   settings.new_template_flag = 0;

@@ -6,7 +6,7 @@
 
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/designer_fixture.h"
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "testing/object_fixture.h"
 #include "testing/scratch_dir.h"
 
@@ -150,13 +150,13 @@ TEST(TemplateLoadTest, FileFailuresGiveTheirNumbers) {
   LoadFixture f;
   f.write(BodyBuilder().extent().end().bytes());
   struct Case {
-    platform::FaultOp op;
+    testing::FaultOp op;
     int error;
   };
-  for (const Case& c : {Case{platform::FaultOp::open, ERROR_LOAD_OPEN}, Case{platform::FaultOp::seek, ERROR_LOAD_SEEK},
-                        Case{platform::FaultOp::read, ERROR_LOAD_READ}}) {
-    platform::FaultEnv env(platform::default_env());
-    env.add_rule(platform::fail_nth(c.op, 1, EIO));
+  for (const Case& c : {Case{testing::FaultOp::open, ERROR_LOAD_OPEN}, Case{testing::FaultOp::seek, ERROR_LOAD_SEEK},
+                        Case{testing::FaultOp::read, ERROR_LOAD_READ}}) {
+    testing::FaultEnv env(platform::default_env());
+    env.add_rule(testing::fail_nth(c.op, 1, EIO));
     Template t;
     EXPECT_EQ(load_template(env, f.settings, &t), c.error);
   }

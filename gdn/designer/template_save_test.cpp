@@ -18,7 +18,7 @@
 #include "gdn/designer/designer_fixture.h"
 #include "gdn/designer/save_lock_fixture.h"
 #include "gdn/designer/template_load.h"
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 #include "testing/child_process.h"
 #include "testing/object_fixture.h"
 #include "testing/scratch_dir.h"
@@ -270,15 +270,15 @@ TEST(TemplateSaveTest, EveryInjectedFailureKeepsTheOldFile) {
   ASSERT_EQ(clean.save(), 0);
   const std::vector<uint8_t> saved = clean.get();
 
-  using platform::FaultOp;
+  using testing::FaultOp;
   for (FaultOp op : {FaultOp::open, FaultOp::read, FaultOp::write, FaultOp::seek, FaultOp::sync, FaultOp::close,
                      FaultOp::remove, FaultOp::rename, FaultOp::length, FaultOp::lock, FaultOp::truncate}) {
     for (int nth = 1;; ++nth) {
       SaveFixture f;
       f.write(original);
       f.tmpl = changed;
-      platform::FaultEnv env(platform::default_env());
-      env.add_rule(platform::fail_nth(op, nth, EIO));
+      testing::FaultEnv env(platform::default_env());
+      env.add_rule(testing::fail_nth(op, nth, EIO));
       const int result = f.save(false, env);
       if (!env.fired()) {
         EXPECT_EQ(result, 0);
@@ -313,8 +313,8 @@ TEST(TemplateSaveTest, ShortWritesAreAFullDisk) {
     SaveFixture f;
     f.write(original);
     ASSERT_EQ(f.load(offset), 0);
-    platform::FaultEnv env(platform::default_env());
-    env.add_rule(platform::short_write_nth(nth));
+    testing::FaultEnv env(platform::default_env());
+    env.add_rule(testing::short_write_nth(nth));
     const int result = f.save(false, env);
     if (!env.fired()) break;
     EXPECT_EQ(result, FULL_DISK_STATUS) << nth;

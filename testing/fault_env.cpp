@@ -1,13 +1,17 @@
 // FaultEnv: forwards to a base Env and fails the calls that its rules pick
 // (see fault_env.h). Files opened through it are wrapped so that their calls
 // are counted and can fail as well.
-#include "platform/fault_env.h"
+#include "testing/fault_env.h"
 
 #include <cerrno>
 
 #include "platform/dos_names.h"
 
-namespace orq::platform {
+namespace orq::testing {
+
+using platform::FileId;
+using platform::fold_letter;
+using platform::to_system_separators;
 namespace {
 
 // Whether `path` contains `text`, both separators alike and A-Z without
@@ -125,14 +129,6 @@ void FaultEnv::reset_counts() {
 
 bool FaultEnv::fired() const { return fired_; }
 
-void FaultEnv::set_env(const std::string& name, std::optional<std::string> value) {
-  env_overrides_[name] = std::move(value);
-}
-void FaultEnv::set_executable_path(const std::string& path) { executable_path_ = path; }
-void FaultEnv::set_country(const CountryInfo& info) { country_ = info; }
-void FaultEnv::set_now(const LocalTime& now) { now_ = now; }
-void FaultEnv::set_terminal_path(const std::string& path) { terminal_path_ = path; }
-
 const FaultRule* FaultEnv::check(FaultOp op, const std::string& path) {
   return check_paths(op, path, path);
 }
@@ -199,36 +195,15 @@ Status FaultEnv::open_directory_lock(const std::string& path, std::unique_ptr<Fi
   return s;
 }
 
-std::optional<std::string> FaultEnv::getenv(const std::string& name) {
-  auto it = env_overrides_.find(name);
-  if (it != env_overrides_.end()) return it->second;
-  return base().getenv(name);
-}
-
-std::string FaultEnv::executable_path() {
-  return executable_path_ ? *executable_path_ : base().executable_path();
-}
-
-CountryInfo FaultEnv::country() { return country_ ? *country_ : base().country(); }
-
-LocalTime FaultEnv::local_now() { return now_ ? *now_ : base().local_now(); }
-
 Status FaultEnv::open_terminal(std::unique_ptr<File>* out) {
   out->reset();
-  const std::string path = terminal_path_ ? *terminal_path_ : "/dev/tty";
+  const std::string path = "/dev/tty";
   if (const FaultRule* rule = check(FaultOp::open, path)) return Status::of(rule->error);
   std::unique_ptr<File> file;
-  Status s;
-  if (!terminal_path_) {
-    s = base().open_terminal(&file);
-  } else if (terminal_path_->empty()) {
-    s = Status::of(ENXIO);
-  } else {
-    s = base().open(*terminal_path_, OpenMode::create_truncate, &file);
-  }
+  Status s = base().open_terminal(&file);
   if (!s.ok()) return s;
   *out = std::make_unique<FaultFile>(this, path, std::move(file));
   return s;
 }
 
-}  // namespace orq::platform
+}  // namespace orq::testing

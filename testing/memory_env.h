@@ -1,4 +1,4 @@
-// MemoryEnv: a platform::Env whose files live in memory, for the fuzz
+// MemoryEnv: a platform::Env whose files live in memory, for tests and fuzz
 // harnesses of the designer's file readers and writers (open, remove and
 // rename; everything else is unsupported).
 #pragma once
@@ -12,7 +12,7 @@
 #include "platform/env.h"
 #include "testing/memory_file.h"
 
-namespace orq::gdn {
+namespace orq::testing {
 
 class MemoryEnv : public platform::Env {
  public:
@@ -46,7 +46,7 @@ class MemoryEnv : public platform::Env {
   platform::Status identity(const std::string&, platform::FileId*) override { return platform::Status::of(ENOTSUP); }
   // One process, no other runs: every lock is granted.
   platform::Status open_directory_lock(const std::string&, std::unique_ptr<platform::File>* out) override {
-    *out = std::make_unique<testing::MemoryFile>();
+    *out = std::make_unique<MemoryFile>();
     return {};
   }
   std::optional<std::string> getenv(const std::string&) override { return std::nullopt; }
@@ -60,7 +60,7 @@ class MemoryEnv : public platform::Env {
  private:
   // A MemoryFile whose contents go back to the environment's file on every
   // write and on close.
-  class Handle : public testing::MemoryFile {
+  class Handle : public MemoryFile {
    public:
     explicit Handle(std::vector<uint8_t>& backing) : MemoryFile(backing), backing_(backing) {}
     platform::Status write(const void* buf, size_t n, size_t* put) override {
@@ -79,4 +79,4 @@ class MemoryEnv : public platform::Env {
   };
 };
 
-}  // namespace orq::gdn
+}  // namespace orq::testing

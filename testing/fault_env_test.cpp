@@ -1,6 +1,6 @@
 // Tests of FaultEnv: short writes leave a full disk, chosen calls fail with
-// the chosen errno, rules count per kind and path, and the overrides.
-#include "platform/fault_env.h"
+// the chosen errno, rules count per kind and path.
+#include "testing/fault_env.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,15 @@
 
 #include "testing/scratch_dir.h"
 
-namespace orq::platform {
+namespace orq::testing {
 namespace {
+
+using platform::default_env;
+using platform::File;
+using platform::OpenMode;
+using platform::Status;
+using platform::WriteResult;
+using platform::write_exactly;
 
 Status write_text(File& f, const std::string& text) {
   WriteResult w = write_exactly(f, text.data(), text.size());
@@ -22,7 +29,7 @@ Status write_text(File& f, const std::string& text) {
 }
 
 TEST(FaultEnv, ShortWriteStoresHalfAndLeavesTheDiskFull) {
-  testing::ScratchDir dir;
+  ScratchDir dir;
   FaultEnv env(default_env());
   env.add_rule(short_write_nth(2));
   std::unique_ptr<File> f;
@@ -47,7 +54,7 @@ TEST(FaultEnv, ShortWriteStoresHalfAndLeavesTheDiskFull) {
 }
 
 TEST(FaultEnv, ShortWriteOfOneByteStoresNothing) {
-  testing::ScratchDir dir;
+  ScratchDir dir;
   FaultEnv env(default_env());
   env.add_rule(short_write_nth(1));
   std::unique_ptr<File> f;
@@ -60,7 +67,7 @@ TEST(FaultEnv, ShortWriteOfOneByteStoresNothing) {
 // Each failing call, made through the env or a file it opened, returns the
 // chosen errno and leaves the files as they were.
 TEST(FaultEnv, InjectedFailuresReturnTheChosenErrno) {
-  using Call = std::function<Status(Env&, const testing::ScratchDir&)>;
+  using Call = std::function<Status(Env&, const ScratchDir&)>;
   struct Case {
     const char* what;
     FaultOp op;
@@ -68,7 +75,7 @@ TEST(FaultEnv, InjectedFailuresReturnTheChosenErrno) {
     Call call;
   };
   auto open_and = [](std::function<Status(File&)> act) {
-    return [act](Env& env, const testing::ScratchDir& dir) {
+    return [act](Env& env, const ScratchDir& dir) {
       std::unique_ptr<File> f;
       Status s = env.open(dir.file("A"), OpenMode::read_write, &f);
       if (!s.ok()) return s;
@@ -77,7 +84,7 @@ TEST(FaultEnv, InjectedFailuresReturnTheChosenErrno) {
   };
   const std::vector<Case> cases = {
       {"open", FaultOp::open, EACCES,
-       [](Env& env, const testing::ScratchDir& dir) {
+       [](Env& env, const ScratchDir& dir) {
          std::unique_ptr<File> f;
          Status s = env.open(dir.file("A"), OpenMode::read_only, &f);
          // A failed open hands out no file.
@@ -108,16 +115,16 @@ TEST(FaultEnv, InjectedFailuresReturnTheChosenErrno) {
        })},
       {"truncate", FaultOp::truncate, EFBIG, open_and([](File& f) { return f.truncate(1); })},
       {"stat by name", FaultOp::stat, ENOENT,
-       [](Env& env, const testing::ScratchDir& dir) {
+       [](Env& env, const ScratchDir& dir) {
          FileStatus st;
          return env.stat(dir.file("A"), &st);
        }},
       {"remove", FaultOp::remove, EPERM,
-       [](Env& env, const testing::ScratchDir& dir) { return env.remove(dir.file("A")); }},
+       [](Env& env, const ScratchDir& dir) { return env.remove(dir.file("A")); }},
       {"rename", FaultOp::rename, EXDEV,
-       [](Env& env, const testing::ScratchDir& dir) { return env.rename(dir.file("A"), dir.file("C")); }},
+       [](Env& env, const ScratchDir& dir) { return env.rename(dir.file("A"), dir.file("C")); }},
       {"find", FaultOp::find, EIO,
-       [](Env& env, const testing::ScratchDir& dir) {
+       [](Env& env, const ScratchDir& dir) {
          std::vector<std::string> out;
          Status s = env.find_files(dir.file("?"), &out);
          return !s.ok() && !out.empty() ? Status::of(-1) : s;
@@ -125,7 +132,7 @@ TEST(FaultEnv, InjectedFailuresReturnTheChosenErrno) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::ScratchDir dir;
+    ScratchDir dir;
     dir.write_file("A", "alpha");
     dir.write_file("B", "beta");
     FaultEnv env(default_env());
@@ -158,7 +165,7 @@ TEST(FaultEnv, RulesFireOnTheNthCallOnceOrFromThenOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "nth " << c.nth << (c.persistent ? " persistent" : " once"));
-    testing::ScratchDir dir;
+    ScratchDir dir;
     FaultEnv env(default_env());
     FaultRule rule = fail_nth(FaultOp::write, c.nth, EIO);
     rule.persistent = c.persistent;
@@ -174,7 +181,7 @@ TEST(FaultEnv, RulesFireOnTheNthCallOnceOrFromThenOn) {
 }
 
 TEST(FaultEnv, PathRulesCountOnlyTheirPathsInAnyCaseAndSeparator) {
-  testing::ScratchDir dir;
+  ScratchDir dir;
   dir.make_dir("Sub");
   FaultEnv env(default_env());
   env.add_rule(fail_nth(FaultOp::open, 2, EACCES, "sub/tb.or%"));
@@ -193,7 +200,7 @@ TEST(FaultEnv, PathRulesCountOnlyTheirPathsInAnyCaseAndSeparator) {
 // A caller's error paths can be walked one call site after another: each run
 // with the rule at n fires until n passes the number of calls.
 TEST(FaultEnv, EveryCallSiteCanBeReached) {
-  testing::ScratchDir dir;
+  ScratchDir dir;
   dir.write_file("IN", std::string(100, 'a'));
   auto copy = [&](Env& env) {
     std::unique_ptr<File> in;
@@ -229,39 +236,5 @@ TEST(FaultEnv, EveryCallSiteCanBeReached) {
   }
 }
 
-TEST(FaultEnv, OverridesReplaceTheBaseValues) {
-  testing::ScratchDir dir;
-  FaultEnv env(default_env());
-  ::setenv("ORQ_FAULT_TEST_VAR", "real", 1);
-  EXPECT_EQ(env.getenv("ORQ_FAULT_TEST_VAR"), std::optional<std::string>("real"));
-  EXPECT_EQ(env.executable_path(), default_env().executable_path());
-
-  env.set_env("ORQ_FAULT_TEST_VAR", std::nullopt);
-  env.set_env("TEMP", std::string("C:\\TMP"));
-  env.set_executable_path("/opt/x/BASEMEND");
-  env.set_country({.date_format = 1, .date_separator = ".", .time_separator = ":", .clock_24h = false});
-  env.set_now({1989, 12, 21, 21, 15, 0});
-  EXPECT_EQ(env.getenv("ORQ_FAULT_TEST_VAR"), std::nullopt);
-  EXPECT_EQ(env.getenv("TEMP"), std::optional<std::string>("C:\\TMP"));
-  EXPECT_EQ(env.executable_path(), "/opt/x/BASEMEND");
-  EXPECT_EQ(env.country().date_format, 1);
-  EXPECT_EQ(env.country().date_separator, ".");
-  EXPECT_FALSE(env.country().clock_24h);
-  EXPECT_EQ(env.local_now().year, 1989);
-  EXPECT_EQ(env.local_now().hour, 21);
-  ::unsetenv("ORQ_FAULT_TEST_VAR");
-
-  // The terminal can be a file, or be missing.
-  env.set_terminal_path(dir.file("tty"));
-  std::unique_ptr<File> tty;
-  ASSERT_TRUE(env.open_terminal(&tty).ok());
-  ASSERT_TRUE(write_text(*tty, "\a50%").ok());
-  tty.reset();
-  EXPECT_EQ(dir.read_text("tty"), "\a50%");
-  env.set_terminal_path("");
-  EXPECT_EQ(env.open_terminal(&tty).error, ENXIO);
-  EXPECT_EQ(tty, nullptr);
-}
-
 }  // namespace
-}  // namespace orq::platform
+}  // namespace orq::testing

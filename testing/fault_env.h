@@ -1,12 +1,13 @@
 // FaultEnv: an Env that forwards to another and makes chosen calls fail, so
 // that every error path of every program can be driven in a test (modelled on
-// storage engines' fault-injecting environments). Calls are counted per
+// storage engines' fault-injecting environments). It holds only its fault
+// rules; the test overrides of the environment, clock and terminal are
+// TestEnv's (testing/test_env.h), which a FaultEnv can wrap. Calls are counted per
 // operation kind across all files opened through it; a rule fires on the
 // n-th call (1-based) of its kind, optionally only for paths that contain a
 // given text, once or from then on. Each rule counts the calls it applies
 // to; a path text matches without regard to the case of A-Z and with "/" and
-// "\" alike. Calls on the terminal count as opens of "/dev/tty" (or of the
-// path given to set_terminal_path). A file's position calls are not
+// "\" alike. Calls on the terminal count as opens of "/dev/tty". A file's position calls are not
 // counted.
 //
 // A short write stores fewer bytes than asked (half, rounded down) and puts
@@ -16,7 +17,6 @@
 
 #include <cerrno>
 #include <map>
-#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,7 +24,14 @@
 
 #include "platform/env.h"
 
-namespace orq::platform {
+namespace orq::testing {
+
+using platform::Env;
+using platform::EnvWrapper;
+using platform::File;
+using platform::FileStatus;
+using platform::OpenMode;
+using platform::Status;
 
 enum class FaultOp { open, read, write, seek, sync, lock, stat, close, remove, rename, find, length, truncate };
 
@@ -67,16 +74,6 @@ class FaultEnv : public EnvWrapper {
   // Whether any rule has fired since the last reset.
   bool fired() const;
 
-  // Overrides for tests: these values are returned instead of the base's.
-  void set_env(const std::string& name, std::optional<std::string> value);
-  void set_executable_path(const std::string& path);
-  void set_country(const CountryInfo& info);
-  void set_now(const LocalTime& now);
-  // open_terminal then opens (creates or truncates) this file through the
-  // base instead of the controlling terminal, so that a test can read what
-  // was sent to the terminal; an empty path means "no terminal" (ENXIO).
-  void set_terminal_path(const std::string& path);
-
   Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override;
   Status remove(const std::string& path) override;
   Status rename(const std::string& from, const std::string& to) override;
@@ -85,10 +82,6 @@ class FaultEnv : public EnvWrapper {
   // A directory lock counts as an open of the directory's path and its
   // lock calls as locks.
   Status open_directory_lock(const std::string& path, std::unique_ptr<File>* out) override;
-  std::optional<std::string> getenv(const std::string& name) override;
-  std::string executable_path() override;
-  CountryInfo country() override;
-  LocalTime local_now() override;
   Status open_terminal(std::unique_ptr<File>* out) override;
 
   // Used by the files it hands out: counts the call and returns the rule
@@ -104,11 +97,6 @@ class FaultEnv : public EnvWrapper {
   std::vector<int> rule_calls_;  // calls counted by each rule so far
   std::map<FaultOp, int> counts_;
   bool fired_ = false;
-  std::map<std::string, std::optional<std::string>> env_overrides_;
-  std::optional<std::string> executable_path_;
-  std::optional<CountryInfo> country_;
-  std::optional<LocalTime> now_;
-  std::optional<std::string> terminal_path_;
 };
 
-}  // namespace orq::platform
+}  // namespace orq::testing
