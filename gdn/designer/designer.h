@@ -13,12 +13,10 @@
 
 namespace orq::gdn {
 
-inline constexpr int MODE_IDLE = 0;
-inline constexpr int MODE_CREATING = 1;
-inline constexpr int MODE_RESIZING = 3;
-inline constexpr int MODE_SAVE = 5;
-inline constexpr int MODE_RELEASE = 6;
-inline constexpr int MODE_PURGE = 7;
+// The editing modes of the design loop, and the results that end it (save,
+// release, purge). What each editing mode shows and does is its entry in the
+// mode table (design_modes.h).
+enum class Mode : uint8_t { idle = 0, creating = 1, resizing = 3, save = 5, release = 6, purge = 7 };
 
 inline constexpr int LABEL_SET_SEQUENCING = 4;
 
@@ -26,7 +24,7 @@ struct EditState {
   int row = 1;  // cursor: frame row 1..20
   int col = 2;  // cursor: frame column 2..77
   uint8_t selection = CELL_EMPTY;
-  int mode = MODE_IDLE;
+  Mode mode = Mode::idle;
   int anchor_row = 0;
   int anchor_col = 0;
   int height = 0;
@@ -37,9 +35,9 @@ struct EditState {
 
 // What the title row and the status line show.
 struct StatusState {
-  std::string title;            // title row text of the current mode
-  int format_mode = MODE_IDLE;  // which status format
-  std::array<int, 4> args{};    // its integer arguments
+  std::string title;              // title row text of the current mode
+  Mode format_mode = Mode::idle;  // the mode whose status format is shown
+  std::array<int, 4> args{};      // its integer arguments
   int line = 1;
   int column = 1;
   int last_minute = -1;  // minute last shown by the clock; none at first
