@@ -5,6 +5,8 @@
 #include "gdn/designer/design_modes.h"
 #include "gdn/designer/design_screen.h"
 #include "gdn/designer/designer_errors.h"
+#include "gdn/designer/field_creation.h"
+#include "gdn/designer/field_resizing.h"
 #include "gdn/designer/fingerprint.h"
 #include "gdn/designer/frame_editing.h"
 #include "gdn/screen/internal_error.h"
@@ -36,11 +38,17 @@ Mode idle_key(Designer& d, uint16_t key) {
       return Mode::save;
     case BIOS_KEY_F3:
       return Mode::release;
-    case BIOS_KEY_F1:                  // help screen
-    case BIOS_KEY_CTRL_LEFT_BRACKET:   // field creation
-    case BIOS_KEY_CTRL_RIGHT_BRACKET:  // field resizing
-    case BIOS_KEY_SHIFT_TAB:           // field sequencing
-    case BIOS_KEY_CTRL_A:              // clipboard
+    case BIOS_KEY_CTRL_LEFT_BRACKET:
+      if (d.edit.field_selected()) {
+        beep_alert(d.screen);
+        return Mode::idle;
+      }
+      return start_creation(d);
+    case BIOS_KEY_CTRL_RIGHT_BRACKET:
+      return start_resize(d);
+    case BIOS_KEY_F1:         // help screen
+    case BIOS_KEY_SHIFT_TAB:  // field sequencing
+    case BIOS_KEY_CTRL_A:     // clipboard
     case BIOS_KEY_CTRL_C:
     case BIOS_KEY_CTRL_D:
       // These actions are not part of the designer yet.

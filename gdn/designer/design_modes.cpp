@@ -6,6 +6,8 @@
 #include "gdn/designer/design_loop.h"
 #include "gdn/designer/design_screen.h"
 #include "gdn/designer/designer_errors.h"
+#include "gdn/designer/field_creation.h"
+#include "gdn/designer/field_resizing.h"
 #include "gdn/screen/internal_error.h"
 
 namespace orq::gdn {
@@ -57,8 +59,8 @@ StatusArgs resizing_args(const Designer& d) { return {d.edit.height, d.edit.widt
 
 const ModeEntry MODES[] = {
     {Mode::idle, IDLE_TITLE, 0, idle_status, nullptr, idle_key, nullptr},
-    {Mode::creating, CREATING_TITLE, 1, creating_status, creating_args, nullptr, nullptr},
-    {Mode::resizing, RESIZING_TITLE, 3, resizing_status, resizing_args, nullptr, nullptr},
+    {Mode::creating, CREATING_TITLE, 1, creating_status, creating_args, creating_key, cancel_creation},
+    {Mode::resizing, RESIZING_TITLE, 3, resizing_status, resizing_args, resizing_key, cancel_resize},
 };
 
 }  // namespace

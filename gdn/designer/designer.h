@@ -1,10 +1,12 @@
 // Designer: everything one design session works on: the screen, the
 // settings, the template model, the editing state shared by the design
-// loop and its modes, the status line state and the clipboard.
+// loop and its modes, the status line state, the clipboard and the field
+// parameters dialog.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "gdn/designer/designer_settings.h"
@@ -29,6 +31,8 @@ struct EditState {
   int anchor_col = 0;
   int height = 0;
   int width = 0;
+  int dialog_row = 0;  // screen row and column where the parameter dialog opens
+  int dialog_col = 0;
 
   bool field_selected() const { return is_field_kind(selection); }
 };
@@ -43,6 +47,29 @@ struct StatusState {
   int last_minute = -1;  // minute last shown by the clock; none at first
 };
 
+// What resizing keeps while it runs: the cursor as it was when the resize
+// started, where Esc puts it back.
+struct ResizeState {
+  int saved_row = 0;
+  int saved_col = 0;
+};
+
+struct Designer;
+
+// How the field parameters dialog was left: by its Save line, or by its
+// Cancel line or Esc.
+enum class DialogExit : uint8_t { save, cancel };
+
+// The field parameters dialog as the field modes call it. `run` edits the
+// record of the selected slot in place and says how it was left;
+// `type_changed` brings that record's alignment and valid-character list in
+// line with a new type. Without `run` the keys that need the dialog only
+// sound the bad-key signal.
+struct ParameterDialog {
+  std::function<DialogExit(Designer&)> run;
+  std::function<void(Designer&)> type_changed;
+};
+
 struct Designer {
   explicit Designer(Screen& s) : screen(s) {}
 
@@ -52,6 +79,8 @@ struct Designer {
   EditState edit;
   StatusState status;
   FieldRecord clipboard;
+  ResizeState resize;
+  ParameterDialog dialog;
 };
 
 }  // namespace orq::gdn
