@@ -9,6 +9,7 @@
 #include "gdn/designer/field_resizing.h"
 #include "gdn/designer/fingerprint.h"
 #include "gdn/designer/frame_editing.h"
+#include "gdn/designer/parameter_dialog_run.h"
 #include "gdn/screen/internal_error.h"
 #include "gdn/screen/key_codes.h"
 #include "gdn/screen/keyboard.h"
@@ -55,11 +56,13 @@ Mode idle_key(Designer& d, uint16_t key) {
       beep_badkey(d.screen);
       return Mode::idle;
     case BIOS_KEY_ENTER:
-      if (d.edit.field_selected()) {  // the parameter dialog is not part of the designer yet
+      if (!d.edit.field_selected()) break;
+      if (dialog_available(d)) {
+        edit_field_parameters(d);
+      } else {  // the parameter dialog is not part of the designer yet
         beep_badkey(d.screen);
-        return Mode::idle;
       }
-      break;
+      return Mode::idle;
     default:
       break;
   }

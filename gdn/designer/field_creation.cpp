@@ -25,7 +25,7 @@ Mode finish_creation(Designer& d) {
   place_dialog(d.edit, rect.top, rect.left);
   set_field_rect(record, rect);
   draw_field(d, record, d.screen.colours.frame_bright);
-  if (parameter_dialog_run(d, true)) {
+  if (parameter_dialog_run(d)) {
     draw_band(d, rect);
     draw_status_line(d);
     draw_mode_labels(d, Mode::creating);

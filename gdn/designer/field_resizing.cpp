@@ -47,7 +47,7 @@ Mode finish_resize(Designer& d) {
   clear_field_cells(d.screen, d.tmpl.cells, backup);
   mark_field_cells(d.screen, d.tmpl.cells, record, slot);
   adjust_type(d, record);
-  if (parameter_dialog_run(d, true)) {
+  if (parameter_dialog_run(d)) {
     draw_band(d, rect);
     d.tmpl.cells = map_before;
     free_record_texts(record);
