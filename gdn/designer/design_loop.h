@@ -11,15 +11,15 @@
 
 namespace orq::gdn {
 
-// Title row text and status format of a mode; a mode other than idle,
-// creating and resizing is internal error 3403.
-void set_mode_texts(Designer& d, int mode);
+// Title row text, status format and status arguments of a mode (its entry
+// in the mode table); a mode without an entry is internal error 3403.
+void set_mode_texts(Designer& d, Mode mode);
 std::string idle_title_text();
 
 // One key in idle mode; returns the new mode.
-int idle_key(Designer& d, uint16_t key);
+Mode idle_key(Designer& d, uint16_t key);
 // Runs until save, release or purge; returns that mode.
-int design_loop(Designer& d);
+Mode design_loop(Designer& d);
 // Draws the design screen and runs the loop; 0 save, 1 release, 2 purge.
 int design_run(Designer& d);
 

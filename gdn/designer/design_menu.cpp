@@ -1,6 +1,7 @@
 // The design menu (F10) and its purge question.
 #include "gdn/designer/design_menu.h"
 
+#include "gdn/designer/design_modes.h"
 #include "gdn/designer/design_screen.h"
 #include "gdn/screen/keyboard.h"
 #include "gdn/screen/menu.h"
@@ -38,24 +39,24 @@ bool purge_question(Designer& d) {
   return answer;
 }
 
-void redraw_mode_rows(Designer& d, int mode) {
+void redraw_mode_rows(Designer& d, Mode mode) {
   draw_title_row(d, d.status.title);
   draw_status_line(d);
-  draw_key_labels(d, mode);
+  draw_mode_labels(d, mode);
 }
 
 }  // namespace
 
-int design_menu(Designer& d, int mode) {
+Mode design_menu(Designer& d, Mode mode) {
   Screen& s = d.screen;
   CursorState cursor;
   cursor_save(s, &cursor);
   cursor_set_kind(s, 0);
-  int result = mode;
+  Mode result = mode;
   screen_put(s, 0, 0, "Template design", false, s.colours.menu_selected);
   screen_put(s, 0, 15, std::string(64, ' '), false, s.colours.menu_text);
 
-  static constexpr int RESULTS[4] = {MODE_SAVE, MODE_RELEASE, MODE_PURGE, MODE_RELEASE};
+  static constexpr Mode RESULTS[4] = {Mode::save, Mode::release, Mode::purge, Mode::release};
   PopupWindow w;
   w.row = 1;
   w.col = 0;
@@ -81,7 +82,7 @@ int design_menu(Designer& d, int mode) {
     return 0;
   };
   menu_run(s, w, true);
-  if (result == MODE_PURGE && !purge_question(d)) result = mode;
+  if (result == Mode::purge && !purge_question(d)) result = mode;
   redraw_mode_rows(d, mode);
   cursor_restore(s, &cursor);
   return result;

@@ -7,6 +7,6 @@
 namespace orq::gdn {
 
 // Returns the chosen mode (save, release, purge) or `mode` unchanged.
-int design_menu(Designer& d, int mode);
+Mode design_menu(Designer& d, Mode mode);
 
 }  // namespace orq::gdn

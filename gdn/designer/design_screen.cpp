@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "gdn/designer/design_modes.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/screen/internal_error.h"
 #include "gdn/screen/video.h"
@@ -97,20 +98,8 @@ void draw_line_column(Designer& d) {
 }
 
 std::string status_text(const Designer& d) {
-  char text[80];
-  const std::array<int, 4>& a = d.status.args;
-  switch (d.status.format_mode) {
-    case MODE_CREATING:
-      std::snprintf(text, sizeof text, "Start Loc: %2d,%-2d    Size: %2dx%-2d", a[0], a[1], a[2], a[3]);
-      break;
-    case MODE_RESIZING:
-      std::snprintf(text, sizeof text, "*Resizing Field*    Size: %2dx%-2d", a[0], a[1]);
-      break;
-    default:
-      std::snprintf(text, sizeof text, "TEMPLATE:%.26s", d.settings.name.c_str());
-      break;
-  }
-  std::string s = text;
+  const ModeEntry& e = mode_entry(d.screen, d.status.format_mode, ERROR_MODE_TEXTS);
+  std::string s = e.status(d, d.status.args);
   if (s.size() < STATUS_TEXT_WIDTH) s.append(STATUS_TEXT_WIDTH - s.size(), ' ');
   return s;
 }

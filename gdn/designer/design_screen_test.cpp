@@ -46,16 +46,16 @@ TEST(DesignScreenTest, ClockRedrawsOnlyWhenTheMinuteChanges) {
 TEST(DesignScreenTest, StatusTextsOfTheModes) {
   DesignerFixture f;
   f.d.settings.name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";  // 40 characters
-  f.d.status.format_mode = MODE_IDLE;
+  f.d.status.format_mode = Mode::idle;
   EXPECT_EQ(status_text(f.d), "TEMPLATE:ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  f.d.status.format_mode = MODE_CREATING;
+  f.d.status.format_mode = Mode::creating;
   f.d.status.args = {3, 7, 1, 12};
   EXPECT_EQ(status_text(f.d), "Start Loc:  3,7     Size:  1x12" + std::string(4, ' '));
-  f.d.status.format_mode = MODE_RESIZING;
+  f.d.status.format_mode = Mode::resizing;
   f.d.status.args = {10, 4, 0, 0};
   EXPECT_EQ(status_text(f.d), "*Resizing Field*    Size: 10x4 " + std::string(4, ' '));
   f.d.settings.name = "SHORT";
-  f.d.status.format_mode = MODE_IDLE;
+  f.d.status.format_mode = Mode::idle;
   draw_status_line(f.d);
   EXPECT_EQ(cells_text(f.screen, STATUS_ROW, 0, 59),
             "  Ln\xFA"

@@ -1,10 +1,12 @@
 // Designer: everything one design session works on: the screen, the
 // settings, the template model, the editing state shared by the design
-// loop and its modes, the status line state and the clipboard.
+// loop and its modes, the status line state, the clipboard and the field
+// parameters dialog.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "gdn/designer/designer_settings.h"
@@ -13,12 +15,10 @@
 
 namespace orq::gdn {
 
-inline constexpr int MODE_IDLE = 0;
-inline constexpr int MODE_CREATING = 1;
-inline constexpr int MODE_RESIZING = 3;
-inline constexpr int MODE_SAVE = 5;
-inline constexpr int MODE_RELEASE = 6;
-inline constexpr int MODE_PURGE = 7;
+// The editing modes of the design loop, and the results that end it (save,
+// release, purge). What each editing mode shows and does is its entry in the
+// mode table (design_modes.h).
+enum class Mode : uint8_t { idle = 0, creating = 1, resizing = 3, save = 5, release = 6, purge = 7 };
 
 inline constexpr int LABEL_SET_SEQUENCING = 4;
 
@@ -26,23 +26,48 @@ struct EditState {
   int row = 1;  // cursor: frame row 1..20
   int col = 2;  // cursor: frame column 2..77
   uint8_t selection = CELL_EMPTY;
-  int mode = MODE_IDLE;
+  Mode mode = Mode::idle;
   int anchor_row = 0;
   int anchor_col = 0;
   int height = 0;
   int width = 0;
+  int dialog_row = 0;  // screen row and column where the parameter dialog opens
+  int dialog_col = 0;
 
   bool field_selected() const { return is_field_kind(selection); }
 };
 
 // What the title row and the status line show.
 struct StatusState {
-  std::string title;            // title row text of the current mode
-  int format_mode = MODE_IDLE;  // which status format
-  std::array<int, 4> args{};    // its integer arguments
+  std::string title;              // title row text of the current mode
+  Mode format_mode = Mode::idle;  // the mode whose status format is shown
+  std::array<int, 4> args{};      // its integer arguments
   int line = 1;
   int column = 1;
   int last_minute = -1;  // minute last shown by the clock; none at first
+};
+
+// What resizing keeps while it runs: the cursor as it was when the resize
+// started, where Esc puts it back.
+struct ResizeState {
+  int saved_row = 0;
+  int saved_col = 0;
+};
+
+struct Designer;
+
+// How the field parameters dialog was left: by its Save line, or by its
+// Cancel line or Esc.
+enum class DialogExit : uint8_t { save, cancel };
+
+// The field parameters dialog as the field modes call it. `run` edits the
+// record of the selected slot in place and says how it was left;
+// `type_changed` brings that record's alignment and valid-character list in
+// line with a new type. Without `run` the keys that need the dialog only
+// sound the bad-key signal.
+struct ParameterDialog {
+  std::function<DialogExit(Designer&)> run;
+  std::function<void(Designer&)> type_changed;
 };
 
 struct Designer {
@@ -54,6 +79,8 @@ struct Designer {
   EditState edit;
   StatusState status;
   FieldRecord clipboard;
+  ResizeState resize;
+  ParameterDialog dialog;
 };
 
 }  // namespace orq::gdn

@@ -13,7 +13,7 @@ namespace orq::gdn {
 namespace {
 
 void press(DesignerFixture& f, std::initializer_list<uint16_t> keys) {
-  for (uint16_t k : keys) EXPECT_EQ(idle_key(f.d, k), MODE_IDLE);
+  for (uint16_t k : keys) EXPECT_EQ(idle_key(f.d, k), Mode::idle);
 }
 
 uint16_t ch(char c) { return static_cast<uint16_t>(static_cast<uint8_t>(c)); }

@@ -128,12 +128,16 @@ TEST(GdnProgramTest, LongSettingsNameOfAnExistingTemplateIsNotTheNameSaved) {
           .add("A", "a")
           .add("T", BodyBuilder().extent(3, 1, 4, 14).field(total).text_line(4, 10, "Label").end().bytes())
           .add("Z", "z");
-  const ObjectFileBuilder changed =
-      ObjectFileBuilder()
-          .add("A", "a")
-          .add("T",
-               BodyBuilder().extent(0, 1, 4, 14).field(total).text_line(0, 1, "x").text_line(4, 10, "Label").end().bytes())
-          .add("Z", "z");
+  const ObjectFileBuilder changed = ObjectFileBuilder()
+                                        .add("A", "a")
+                                        .add("T", BodyBuilder()
+                                                      .extent(0, 1, 4, 14)
+                                                      .field(total)
+                                                      .text_line(0, 1, "x")
+                                                      .text_line(4, 10, "Label")
+                                                      .end()
+                                                      .bytes())
+                                        .add("Z", "z");
   // The template is stored under the name ORQ.GET holds, in its place.
   ProgramFixture first;
   first.get(original);
@@ -228,25 +232,25 @@ TEST(GdnProgramTest, WaysOutOfTheDesign) {
 struct ReservedKey {
   const char* what;
   uint16_t key;
-  bool on_field;  // the cursor starts on a field
+  bool on_field;    // the cursor starts on a field
+  uint16_t signal;  // the first pitch of the one signal sounded
 };
 
 // Keys of actions the designer does not have yet only sound the bad-key
-// signal: the screen, the mode and the template stay as they were.
-TEST(GdnProgramTest, KeysOfActionsStillToComeOnlySoundTheBadKeySignal) {
+// signal, and the field keys on a cell where they cannot act only sound
+// theirs: the screen, the mode and the template stay as they were.
+TEST(GdnProgramTest, KeysThatCannotActHereOnlySoundTheirSignal) {
   const ReservedKey cases[] = {
-      {"F1 (help)", BIOS_KEY_F1, false},
-      {"Ctrl [ (create)", BIOS_KEY_CTRL_LEFT_BRACKET, false},
-      {"Ctrl [ on a field", BIOS_KEY_CTRL_LEFT_BRACKET, true},
-      {"Ctrl ] (resize)", BIOS_KEY_CTRL_RIGHT_BRACKET, false},
-      {"Ctrl ] on a field", BIOS_KEY_CTRL_RIGHT_BRACKET, true},
-      {"Shift Tab (sequence)", BIOS_KEY_SHIFT_TAB, false},
-      {"Ctrl A (paste)", BIOS_KEY_CTRL_A, false},
-      {"Ctrl C (copy)", BIOS_KEY_CTRL_C, false},
-      {"Ctrl C on a field", BIOS_KEY_CTRL_C, true},
-      {"Ctrl D (cut)", BIOS_KEY_CTRL_D, false},
-      {"Ctrl D on a field", BIOS_KEY_CTRL_D, true},
-      {"Enter on a field (parameters)", BIOS_KEY_ENTER, true},
+      {"F1 (help)", BIOS_KEY_F1, false, BADKEY_PITCH},
+      {"Ctrl [ on a field", BIOS_KEY_CTRL_LEFT_BRACKET, true, ALERT_PITCH},
+      {"Ctrl ] off a field", BIOS_KEY_CTRL_RIGHT_BRACKET, false, REFUSE_PITCH},
+      {"Shift Tab (sequence)", BIOS_KEY_SHIFT_TAB, false, BADKEY_PITCH},
+      {"Ctrl A (paste)", BIOS_KEY_CTRL_A, false, BADKEY_PITCH},
+      {"Ctrl C (copy)", BIOS_KEY_CTRL_C, false, BADKEY_PITCH},
+      {"Ctrl C on a field", BIOS_KEY_CTRL_C, true, BADKEY_PITCH},
+      {"Ctrl D (cut)", BIOS_KEY_CTRL_D, false, BADKEY_PITCH},
+      {"Ctrl D on a field", BIOS_KEY_CTRL_D, true, BADKEY_PITCH},
+      {"Enter on a field (parameters)", BIOS_KEY_ENTER, true, BADKEY_PITCH},
   };
   for (const ReservedKey& c : cases) {
     ProgramFixture f;
@@ -268,7 +272,7 @@ TEST(GdnProgramTest, KeysOfActionsStillToComeOnlySoundTheBadKeySignal) {
     EXPECT_EQ(f.run(), RELEASE_STATUS) << c.what;
     EXPECT_EQ(f.backend.keys_left(), 0u) << c.what;  // F3 asked no cancel warning
     EXPECT_EQ(f.screen.tones.size(), 2u) << c.what;
-    EXPECT_EQ(signals_sounded(f.screen), std::vector<uint16_t>{BADKEY_PITCH}) << c.what;
+    EXPECT_EQ(signals_sounded(f.screen), std::vector<uint16_t>{c.signal}) << c.what;
     ASSERT_EQ(f.backend.frames.size(), 2u) << c.what;
     // The screen as F3 was taken is the one the key was pressed on: idle
     // title and status, cursor in place.
