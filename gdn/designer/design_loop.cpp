@@ -57,11 +57,7 @@ Mode idle_key(Designer& d, uint16_t key) {
       return Mode::idle;
     case BIOS_KEY_ENTER:
       if (!d.edit.field_selected()) break;
-      if (dialog_available(d)) {
-        edit_field_parameters(d);
-      } else {  // the parameter dialog is not part of the designer yet
-        beep_badkey(d.screen);
-      }
+      edit_field_parameters(d);
       return Mode::idle;
     default:
       break;

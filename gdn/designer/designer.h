@@ -63,15 +63,15 @@ enum class DialogExit : uint8_t { save, cancel };
 // The field parameters dialog as the field modes call it. `run` edits the
 // record of the selected slot in place and says how it was left;
 // `type_changed` brings that record's alignment and valid-character list in
-// line with a new type. Without `run` the keys that need the dialog only
-// sound the bad-key signal.
+// line with a new type. A Designer starts with the "Set Field Parameters"
+// dialog here (field_params.h); tests may put a scripted one in its place.
 struct ParameterDialog {
   std::function<DialogExit(Designer&)> run;
   std::function<void(Designer&)> type_changed;
 };
 
 struct Designer {
-  explicit Designer(Screen& s) : screen(s) {}
+  explicit Designer(Screen& s);
 
   Screen& screen;
   DesignerSettings settings;

@@ -6,7 +6,6 @@
 #include "gdn/designer/parameter_dialog_run.h"
 #include "gdn/designer/rubber_band.h"
 #include "gdn/screen/messages.h"
-#include "gdn/screen/speaker.h"
 
 namespace orq::gdn {
 namespace {
@@ -15,10 +14,6 @@ constexpr uint8_t MIDDLE_DOT = 250;
 
 // Enter: the band becomes the field's rectangle and the dialog decides.
 Mode finish_creation(Designer& d) {
-  if (!dialog_available(d)) {  // the parameter dialog is not part of the designer yet
-    beep_badkey(d.screen);
-    return Mode::creating;
-  }
   const uint8_t slot = d.edit.selection;
   FieldRecord& record = d.tmpl.fields.records[slot];
   const FrameRect rect = band_rect(d.edit);

@@ -182,4 +182,17 @@ ParamsExit field_parameters_dialog(Designer& d, DialogPosition at) {
   return dialog.exit;
 }
 
+ParameterDialog field_parameters_seam() {
+  ParameterDialog seam;
+  seam.run = [](Designer& d) {
+    const ParamsExit exit = field_parameters_dialog(d, DialogPosition{d.edit.dialog_row, d.edit.dialog_col});
+    return exit == ParamsExit::saved ? DialogExit::save : DialogExit::cancel;
+  };
+  seam.type_changed = [](Designer& d) {
+    uint16_t refresh = 0;  // no menu is open to show the changed lines
+    type_changed(d.tmpl.fields.records[d.edit.selection], d.edit.height, d.edit.width, &refresh);
+  };
+  return seam;
+}
+
 }  // namespace orq::gdn

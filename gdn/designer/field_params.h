@@ -59,4 +59,11 @@ int param_action(ParamDialog& dialog, int line, uint16_t* refresh);
 // list becomes the type's default list (bit 6).
 void type_changed(FieldRecord& record, int height, int width, uint16_t* refresh);
 
+// The dialog as the field modes call it (Designer::dialog): `run` opens it
+// at the dialog position of the editing state (set by the dialog placement)
+// and reports Save, or Cancel for its Cancel line and Esc; `type_changed`
+// applies the consequences of a new type to the selected field at the size
+// in the editing state.
+ParameterDialog field_parameters_seam();
+
 }  // namespace orq::gdn

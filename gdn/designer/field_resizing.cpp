@@ -3,6 +3,7 @@
 
 #include "gdn/designer/design_modes.h"
 #include "gdn/designer/design_screen.h"
+#include "gdn/designer/field_param_lists.h"
 #include "gdn/designer/parameter_dialog_run.h"
 #include "gdn/designer/rubber_band.h"
 #include "gdn/screen/speaker.h"
@@ -15,7 +16,7 @@ namespace {
 // characters) are applied to the record through `type_changed`.
 void adjust_type(Designer& d, FieldRecord& record) {
   if (!type_fits_size(record.type, d.edit.height, d.edit.width)) record.type = FieldType::character;
-  if (d.dialog.type_changed) d.dialog.type_changed(d);
+  d.dialog.type_changed(d);
 }
 
 // Enter: the band becomes the field's new rectangle if the dialog accepts it.
@@ -23,10 +24,6 @@ Mode finish_resize(Designer& d) {
   const uint8_t slot = d.edit.selection;
   FieldRecord& record = d.tmpl.fields.records[slot];
   const FrameRect rect = band_rect(d.edit);
-  if (rect != field_rect(record) && !dialog_available(d)) {  // the parameter dialog is not part of the designer yet
-    beep_badkey(d.screen);
-    return Mode::resizing;
-  }
   FieldRecord shown;
   set_field_rect(shown, rect);
   draw_field(d, shown, d.screen.colours.frame_bright);
@@ -66,20 +63,7 @@ constexpr BandMode RESIZING_BAND = {Mode::resizing, finish_resize, cancel_resize
 }  // namespace
 
 bool type_fits_size(FieldType type, int height, int width) {
-  if (type == FieldType::character) return true;
-  if (height > 1) return false;
-  switch (type) {
-    case FieldType::numeric:
-      return true;
-    case FieldType::name_first_last:
-      return width >= 3;
-    case FieldType::name_last_first:
-      return width >= 4;
-    case FieldType::date:
-      return width >= 8;
-    default:
-      return false;
-  }
+  return ((type_mask(height, width) >> static_cast<int>(type)) & 1) != 0;
 }
 
 Mode start_resize(Designer& d) {

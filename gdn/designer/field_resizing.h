@@ -1,8 +1,8 @@
 // Resizing mode: the selected field's corner nearest to the cursor is moved
 // as a rubber band; Enter with a new size runs the parameter dialog, and a
 // cancelled dialog leaves the template exactly as it was before the Enter.
-// The size rule for field types is here too: a type the new size does not
-// allow becomes Character.
+// A type the new size does not allow (the type list's mask for that size)
+// becomes Character.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,8 @@
 
 namespace orq::gdn {
 
-// Whether a field of this size may have this type: more than one row allows
-// only Character; one row allows Character and Numeric, Name (first last)
-// from 3 columns, Name (last, first) from 4 and Date from 8.
+// Whether a field of this size may have this type: whether the type list
+// offers it (type_mask).
 bool type_fits_size(FieldType type, int height, int width);
 
 // Ctrl ]: the selected field is shown as a band and the cursor goes to its

@@ -250,7 +250,6 @@ TEST(GdnProgramTest, KeysThatCannotActHereOnlySoundTheirSignal) {
       {"Ctrl C on a field", BIOS_KEY_CTRL_C, true, BADKEY_PITCH},
       {"Ctrl D (cut)", BIOS_KEY_CTRL_D, false, BADKEY_PITCH},
       {"Ctrl D on a field", BIOS_KEY_CTRL_D, true, BADKEY_PITCH},
-      {"Enter on a field (parameters)", BIOS_KEY_ENTER, true, BADKEY_PITCH},
   };
   for (const ReservedKey& c : cases) {
     ProgramFixture f;

@@ -4,6 +4,7 @@
 #include "gdn/designer/design_modes.h"
 #include "gdn/designer/design_screen.h"
 #include "gdn/designer/designer_errors.h"
+#include "gdn/designer/field_param_entries.h"
 #include "gdn/designer/fingerprint.h"
 #include "gdn/screen/internal_error.h"
 #include "gdn/screen/messages.h"
@@ -11,22 +12,12 @@
 namespace orq::gdn {
 namespace {
 
-// Whether another field in use has exactly this slot's name.
-bool name_taken(const FieldTable& table, uint8_t slot) {
-  const std::string name = table.records[slot].name.value_or("");
-  for (int other = 0; other < MAX_FIELDS; ++other) {
-    if (other == slot || !table.in_use[static_cast<size_t>(other)]) continue;
-    if (table.records[static_cast<size_t>(other)].name.value_or("") == name) return true;
-  }
-  return false;
-}
-
+// The dialog's own "already in use" box, over a status line and key labels
+// drawn again (the dialog left its help texts there).
 void show_name_taken(Designer& d) {
   draw_status_line(d);
   draw_mode_labels(d, d.edit.mode);
-  PopupWindow box =
-      message_window(d.screen, {"    This field name is already in use", "Please choose another name for this field"});
-  message_box(d.screen, box);
+  show_name_in_use(d.screen);
 }
 
 // The cancel warning with the status-line clock held still while it waits.
@@ -44,8 +35,6 @@ void place_dialog(EditState& e, int top, int left) {
   e.dialog_col = left <= 20 ? 17 : 1;
 }
 
-bool dialog_available(const Designer& d) { return static_cast<bool>(d.dialog.run); }
-
 bool parameter_dialog_run(Designer& d) {
   const uint8_t slot = d.edit.selection;
   FieldTable& table = d.tmpl.fields;
@@ -56,7 +45,7 @@ bool parameter_dialog_run(Designer& d) {
   bool cancelled = false;
   for (;;) {
     cancelled = d.dialog.run(d) == DialogExit::cancel;
-    if (!cancelled && name_taken(table, slot)) {
+    if (!cancelled && name_in_use_elsewhere(d.tmpl, slot, record.name.value_or(""))) {
       show_name_taken(d);
       continue;
     }

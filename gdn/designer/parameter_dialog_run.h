@@ -14,9 +14,6 @@ namespace orq::gdn {
 // column 17 for a left column of 20 or less, else 1.
 void place_dialog(EditState& e, int top, int left);
 
-// Whether a dialog is there to run.
-bool dialog_available(const Designer& d);
-
 // Runs the dialog for the field in the selection; returns true when it was
 // cancelled, the record then as it was before. Left with Save, a name that
 // another field in use has is refused with a message box and the dialog
