@@ -16,6 +16,7 @@
 #include "gdn/designer/design_loop.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/designer_fixture.h"
+#include "gdn/designer/program_fixture.h"
 #include "gdn/designer/save_lock_fixture.h"
 #include "gdn/designer/save_wait_box.h"
 #include "gdn/screen/key_codes.h"
@@ -31,36 +32,6 @@ namespace {
 using testing::ObjectFileBuilder;
 
 constexpr uint16_t key_of(char c) { return static_cast<uint16_t>(static_cast<uint8_t>(c)); }
-
-struct ProgramFixture {
-  ProgramFixture() : screen(backend, out) {
-    // What a death test's parent can check: was the design screen drawn?
-    screen.exit_handler = [this](int) {
-      std::cerr << (screen.cell(1, 40).ch == 220 ? "design screen drawn" : "design screen not drawn") << "\n";
-    };
-  }
-  testing::ScratchDir dir;
-  TestBackend backend;
-  std::ostringstream out;
-  Screen screen;
-
-  std::string prefix() const { return dir.path() + "/"; }
-  // ORQ.GDD for template `name`, new or at `offset` of ORQ.GET.
-  void settings(const std::string& name, bool is_new, uint32_t offset = 0) {
-    DesignerSettings s = test_settings();
-    s.new_template_flag = is_new ? 1 : 0;
-    s.get_directory = prefix();
-    s.template_offset = offset;
-    s.name = name;
-    dir.write_file("ORQ.GDD", encode_designer_settings(s));
-  }
-  void get(const ObjectFileBuilder& b) { b.write_to(dir.file("ORQ.GET")); }
-  std::vector<uint8_t> get_bytes() const { return dir.read_file("ORQ.GET").value_or(std::vector<uint8_t>{}); }
-  int run(platform::Env& env = platform::default_env()) { return gdn_main(env, screen, {LAUNCH_SWITCH, prefix()}); }
-  std::string frame_text(size_t frame, int row, int col, int count) const {
-    return backend.frame_row(frame, row).substr(static_cast<size_t>(col), static_cast<size_t>(count));
-  }
-};
 
 std::vector<uint8_t> empty_body() { return BodyBuilder().extent().end().bytes(); }
 
