@@ -75,24 +75,9 @@ TEST(KeyWalkTest, EverySavedTemplateLoadsAsItWasDesigned) {
   };
   // On the form, sessions start on its fields (frame coordinates), beside
   // them and on its text.
-  const Start starts[] = {
-      {nullptr, {}},
-      {&form,
-       {{3, 10},
-        {3, 15},
-        {5, 11},
-        {5, 16},
-        {9, 20},
-        {10, 29},
-        {12, 11},
-        {12, 13},
-        {12, 15},
-        {15, 12},
-        {3, 16},
-        {3, 4},
-        {20, 2}}},
-      {&full, {}},
-  };
+  const std::vector<WalkStart> on_form = {{3, 10},  {3, 15},  {5, 11},  {5, 16}, {9, 20}, {10, 29}, {12, 11},
+                                          {12, 13}, {12, 15}, {15, 12}, {3, 16}, {3, 4},  {20, 2}};
+  const Start starts[] = {{nullptr, {}}, {&form, on_form}, {&full, {}}};
   int new_fields = 0;
   for (uint32_t seed = 1; seed <= 400 && !HasFailure(); ++seed) {
     const Start& start = starts[seed % 3];
