@@ -2,6 +2,8 @@
 #include "gdn/designer/clipboard.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "gdn/designer/design_modes.h"
 #include "gdn/designer/design_screen.h"

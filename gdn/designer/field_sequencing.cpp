@@ -2,7 +2,9 @@
 #include "gdn/designer/field_sequencing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gdn/designer/design_modes.h"
 #include "gdn/designer/design_screen.h"
@@ -18,6 +20,14 @@
 namespace orq::gdn {
 namespace {
 
+constexpr int WINDOW_ROW = 7;
+constexpr int WINDOW_COL = 32;
+constexpr int LIST_ROW = 11;  // screen row of the list window's line 0
+constexpr int LIST_LINES = 10;
+constexpr int ARROW_COL = 33;  // the scroll arrows
+constexpr int MARK_COL = 34;   // the grab mark
+constexpr int NAME_COL = 35;
+constexpr size_t NAME_WIDTH = 37;
 constexpr int HEADER_COL = 34;
 constexpr int HEADER_WIDTH = 41;
 constexpr int PAGE = 10;  // PgUp and PgDn move this many entries
@@ -25,14 +35,25 @@ constexpr uint8_t GRAB_MARK = 23;
 constexpr uint8_t UP_ARROW = 24;
 constexpr uint8_t DOWN_ARROW = 25;
 
+// The dialog's state while it is open.
+struct SequenceList {
+  std::vector<uint8_t> order;  // slot numbers in their new order
+  int current = 0;             // index into order of the highlighted entry
+  int line = 0;                // list window line of the current entry, 0..9
+  bool grabbed = false;
+
+  int count() const { return static_cast<int>(order.size()); }
+  int first_shown() const { return current - line; }
+};
+
 void put(Screen& s, int row, int col, const std::string& text, uint8_t attr) {
   screen_put(s, row, col, text, false, attr);
 }
 
 PopupWindow sequencing_window(Screen& s) {
   PopupWindow w;
-  w.row = SEQUENCE_WINDOW_ROW;
-  w.col = SEQUENCE_WINDOW_COL;
+  w.row = WINDOW_ROW;
+  w.col = WINDOW_COL;
   w.title = "Field Sequencing";
   w.frame_style = 0;
   w.attr_normal = &s.colours.sequence_text;
@@ -55,36 +76,36 @@ void draw_header(Screen& s) {
 // blanks where no entry is.
 void draw_list_line(Designer& d, const SequenceList& list, int k) {
   const ColourTable& t = d.screen.colours;
-  const int row = SEQUENCE_LIST_ROW + k;
+  const int row = LIST_ROW + k;
   const uint8_t grab = static_cast<uint8_t>((t.hot_letter & 0x0F) | (t.sequence_text & 0xF0));
   if (list.grabbed && k == list.line) {
-    put(d.screen, row, SEQUENCE_MARK_COL, std::string(1, static_cast<char>(GRAB_MARK)), grab);
+    put(d.screen, row, MARK_COL, std::string(1, static_cast<char>(GRAB_MARK)), grab);
   } else {
-    put(d.screen, row, SEQUENCE_MARK_COL, " ", t.sequence_text);
+    put(d.screen, row, MARK_COL, " ", t.sequence_text);
   }
-  put(d.screen, row, SEQUENCE_NAME_COL, std::string(SEQUENCE_NAME_WIDTH, ' '), t.sequence_text);
+  put(d.screen, row, NAME_COL, std::string(NAME_WIDTH, ' '), t.sequence_text);
   const int entry = list.first_shown() + k;
   if (entry >= list.count()) return;
   std::string name = d.tmpl.fields.records[list.order[static_cast<size_t>(entry)]].name.value_or("");
-  if (name.size() > SEQUENCE_NAME_WIDTH) name.resize(SEQUENCE_NAME_WIDTH);
-  put(d.screen, row, SEQUENCE_NAME_COL, name, entry == list.current ? t.sequence_reverse : t.sequence_text);
+  if (name.size() > NAME_WIDTH) name.resize(NAME_WIDTH);
+  put(d.screen, row, NAME_COL, name, entry == list.current ? t.sequence_reverse : t.sequence_text);
 }
 
 void draw_list(Designer& d, const SequenceList& list) {
-  for (int k = 0; k < SEQUENCE_LIST_LINES; ++k) draw_list_line(d, list, k);
+  for (int k = 0; k < LIST_LINES; ++k) draw_list_line(d, list, k);
 }
 
 // With more entries than lines: an arrow at the top (bottom) line when
 // entries lie above (below) the window.
 void draw_scroll_arrows(Designer& d, const SequenceList& list) {
-  if (list.count() <= SEQUENCE_LIST_LINES) return;
+  if (list.count() <= LIST_LINES) return;
   const ColourTable& t = d.screen.colours;
-  const int last_row = SEQUENCE_LIST_ROW + SEQUENCE_LIST_LINES - 1;
+  const int last_row = LIST_ROW + LIST_LINES - 1;
   const bool above = list.first_shown() > 0;
-  const bool below = list.first_shown() + SEQUENCE_LIST_LINES < list.count();
-  put(d.screen, SEQUENCE_LIST_ROW, SEQUENCE_ARROW_COL, above ? std::string(1, UP_ARROW) : " ",
+  const bool below = list.first_shown() + LIST_LINES < list.count();
+  put(d.screen, LIST_ROW, ARROW_COL, above ? std::string(1, static_cast<char>(UP_ARROW)) : " ",
       above ? t.sequence_mark : t.sequence_text);
-  put(d.screen, last_row, SEQUENCE_ARROW_COL, below ? std::string(1, DOWN_ARROW) : " ",
+  put(d.screen, last_row, ARROW_COL, below ? std::string(1, static_cast<char>(DOWN_ARROW)) : " ",
       below ? t.sequence_mark : t.sequence_text);
 }
 
@@ -99,7 +120,7 @@ bool move_up(SequenceList& l) {
 bool move_down(SequenceList& l) {
   if (l.current == l.count() - 1) return false;
   ++l.current;
-  if (l.line < SEQUENCE_LIST_LINES - 1) ++l.line;
+  if (l.line < LIST_LINES - 1) ++l.line;
   return true;
 }
 
@@ -109,10 +130,10 @@ void go_first(SequenceList& l) {
 }
 
 void go_last(SequenceList& l) {
-  if (l.count() - l.current + l.line <= SEQUENCE_LIST_LINES) {
+  if (l.count() - l.current + l.line <= LIST_LINES) {
     l.line += l.count() - 1 - l.current;  // the last entry is in the window already
   } else {
-    l.line = std::min(l.count(), SEQUENCE_LIST_LINES) - 1;
+    l.line = std::min(l.count(), LIST_LINES) - 1;
   }
   l.current = l.count() - 1;
 }

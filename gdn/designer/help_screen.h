@@ -6,8 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "gdn/screen/colour_table.h"
 #include "gdn/screen/screen.h"
