@@ -1,14 +1,17 @@
 // The design run, the design loop, the mode texts and the idle key table.
 #include "gdn/designer/design_loop.h"
 
+#include "gdn/designer/clipboard.h"
 #include "gdn/designer/design_menu.h"
 #include "gdn/designer/design_modes.h"
 #include "gdn/designer/design_screen.h"
 #include "gdn/designer/designer_errors.h"
 #include "gdn/designer/field_creation.h"
 #include "gdn/designer/field_resizing.h"
+#include "gdn/designer/field_sequencing.h"
 #include "gdn/designer/fingerprint.h"
 #include "gdn/designer/frame_editing.h"
+#include "gdn/designer/help_screen.h"
 #include "gdn/designer/parameter_dialog_run.h"
 #include "gdn/screen/internal_error.h"
 #include "gdn/screen/key_codes.h"
@@ -47,13 +50,20 @@ Mode idle_key(Designer& d, uint16_t key) {
       return start_creation(d);
     case BIOS_KEY_CTRL_RIGHT_BRACKET:
       return start_resize(d);
-    case BIOS_KEY_F1:         // help screen
-    case BIOS_KEY_SHIFT_TAB:  // field sequencing
-    case BIOS_KEY_CTRL_A:     // clipboard
+    case BIOS_KEY_F1:
+      help_screen(d.screen);
+      return Mode::idle;
+    case BIOS_KEY_SHIFT_TAB:
+      sequence_fields(d);
+      return Mode::idle;
+    case BIOS_KEY_CTRL_A:
+      paste_field(d);
+      return Mode::idle;
     case BIOS_KEY_CTRL_C:
+      copy_field(d);
+      return Mode::idle;
     case BIOS_KEY_CTRL_D:
-      // These actions are not part of the designer yet.
-      beep_badkey(d.screen);
+      cut_field(d);
       return Mode::idle;
     case BIOS_KEY_ENTER:
       if (!d.edit.field_selected()) break;

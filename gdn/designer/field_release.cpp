@@ -24,15 +24,8 @@ void delete_selected_field(Designer& d) {
   FieldTable& t = d.tmpl.fields;
   for (int s = slot + 1; s < MAX_FIELDS; ++s) {
     const size_t i = static_cast<size_t>(s);
-    if (t.in_use[i]) {
-      const FieldRecord& r = t.records[i];
-      for (int row = r.top; row <= r.bottom; ++row) {
-        for (int col = r.left; col <= r.right; ++col)
-          set_cell(d.screen, d.tmpl.cells, row, col, static_cast<uint8_t>(s - 1), 0);
-      }
-    }
-    t.records[i - 1] = std::move(t.records[i]);
-    t.records[i] = FieldRecord{};
+    if (t.in_use[i]) mark_field_cells(d.screen, d.tmpl.cells, t.records[i], s - 1, 0);
+    move_record(t, t.records[i], s - 1);
     t.in_use[i - 1] = t.in_use[i];
     t.in_use[i] = false;
   }

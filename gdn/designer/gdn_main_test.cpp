@@ -212,15 +212,10 @@ struct ReservedKey {
 // theirs: the screen, the mode and the template stay as they were.
 TEST(GdnProgramTest, KeysThatCannotActHereOnlySoundTheirSignal) {
   const ReservedKey cases[] = {
-      {"F1 (help)", BIOS_KEY_F1, false, BADKEY_PITCH},
       {"Ctrl [ on a field", BIOS_KEY_CTRL_LEFT_BRACKET, true, ALERT_PITCH},
       {"Ctrl ] off a field", BIOS_KEY_CTRL_RIGHT_BRACKET, false, REFUSE_PITCH},
-      {"Shift Tab (sequence)", BIOS_KEY_SHIFT_TAB, false, BADKEY_PITCH},
-      {"Ctrl A (paste)", BIOS_KEY_CTRL_A, false, BADKEY_PITCH},
-      {"Ctrl C (copy)", BIOS_KEY_CTRL_C, false, BADKEY_PITCH},
-      {"Ctrl C on a field", BIOS_KEY_CTRL_C, true, BADKEY_PITCH},
-      {"Ctrl D (cut)", BIOS_KEY_CTRL_D, false, BADKEY_PITCH},
-      {"Ctrl D on a field", BIOS_KEY_CTRL_D, true, BADKEY_PITCH},
+      {"Ctrl C off a field", BIOS_KEY_CTRL_C, false, ALERT_PITCH},
+      {"Ctrl D off a field", BIOS_KEY_CTRL_D, false, ALERT_PITCH},
   };
   for (const ReservedKey& c : cases) {
     ProgramFixture f;

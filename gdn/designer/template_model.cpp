@@ -1,6 +1,8 @@
 // The template model's cell map and field table operations.
 #include "gdn/designer/template_model.h"
 
+#include <utility>
+
 #include "gdn/designer/designer_errors.h"
 #include "gdn/screen/internal_error.h"
 
@@ -28,9 +30,9 @@ void set_cell(Screen& screen, CellMap& map, int row, int col, uint8_t kind, uint
   map.set(row, col, kind, ch);
 }
 
-void mark_field_cells(Screen& screen, CellMap& map, const FieldRecord& record, int slot) {
+void mark_field_cells(Screen& screen, CellMap& map, const FieldRecord& record, int slot, uint8_t ch) {
   for (int r = record.top; r <= record.bottom; ++r) {
-    for (int c = record.left; c <= record.right; ++c) set_cell(screen, map, r, c, static_cast<uint8_t>(slot), 255);
+    for (int c = record.left; c <= record.right; ++c) set_cell(screen, map, r, c, static_cast<uint8_t>(slot), ch);
   }
 }
 
@@ -63,6 +65,11 @@ void duplicate_record(FieldRecord& destination, const FieldRecord& source) { des
 void free_record_texts(FieldRecord& record) {
   record.name.reset();
   record.valid_chars.reset();
+}
+
+FieldRecord move_record(FieldTable& table, FieldRecord& record, int to) {
+  FieldRecord moving = std::exchange(record, FieldRecord{});
+  return std::exchange(table.records[static_cast<size_t>(to)], std::move(moving));
 }
 
 void copy_to_clipboard(Screen& screen, FieldRecord& clipboard, const FieldRecord& record) {

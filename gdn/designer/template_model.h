@@ -94,8 +94,10 @@ uint8_t cell_kind(Screen& screen, const CellMap& map, int row, int col);
 uint8_t cell_char(Screen& screen, const CellMap& map, int row, int col);
 void set_cell(Screen& screen, CellMap& map, int row, int col, uint8_t kind, uint8_t ch);
 
-// Every cell of the record's rectangle becomes (slot, 255) / (CELL_EMPTY, 0).
-void mark_field_cells(Screen& screen, CellMap& map, const FieldRecord& record, int slot);
+// Every cell of the record's rectangle becomes (slot, ch) / (CELL_EMPTY, 0).
+// A field's cells carry 255 when they were marked for it or renumbered by a
+// reordering, 0 when a deletion renumbered them.
+void mark_field_cells(Screen& screen, CellMap& map, const FieldRecord& record, int slot, uint8_t ch = 255);
 void clear_field_cells(Screen& screen, CellMap& map, const FieldRecord& record);
 
 void clear_in_use_marks(FieldTable& table);
@@ -108,6 +110,12 @@ std::optional<int> allocate_slot(FieldTable& table);
 // Copies all attributes and both texts.
 void duplicate_record(FieldRecord& destination, const FieldRecord& source);
 void free_record_texts(FieldRecord& record);
+// Moves `record` (a slot's own record, or one held outside the table) into
+// slot `to`, texts and all, and gives back what slot `to` held. The record
+// it came from is left empty, without texts, so no two records ever hold
+// the same text. Deleting, reordering and pasting fields all move records
+// this way; in-use marks and cells are the caller's.
+FieldRecord move_record(FieldTable& table, FieldRecord& record, int to);
 // Copies a named record into the clipboard; a record without a name is
 // internal error 3413.
 void copy_to_clipboard(Screen& screen, FieldRecord& clipboard, const FieldRecord& record);

@@ -39,6 +39,7 @@ TEST(TemplateModelTest, DeletingSlotZeroRenumbersTheOthersInPlace) {
   f.add_field("A", 1, 2, 1, 4);
   f.add_field("B", 3, 10, 4, 12);
   f.add_field("C", 6, 20, 6, 20);
+  f.d.tmpl.fields.records[2].valid_chars = "0..9";
   draw_all_fields_and_text(f.d);
   const Cell b_corner = f.frame_cell(3, 10);
   f.d.edit.selection = 0;
@@ -50,12 +51,48 @@ TEST(TemplateModelTest, DeletingSlotZeroRenumbersTheOthersInPlace) {
   EXPECT_FALSE(f.d.tmpl.fields.in_use[2]);
   EXPECT_EQ(f.d.tmpl.fields.records[0].name, "B");
   EXPECT_EQ(f.d.tmpl.fields.records[1].name, "C");
+  EXPECT_EQ(f.d.tmpl.fields.records[1].valid_chars, "0..9");
+  // The slot C moved out of holds no text of it any more.
+  EXPECT_FALSE(f.d.tmpl.fields.records[2].name.has_value());
+  EXPECT_FALSE(f.d.tmpl.fields.records[2].valid_chars.has_value());
   for (int col = 2; col <= 4; ++col) EXPECT_EQ(f.d.tmpl.cells.kind(1, col), CELL_EMPTY);
   EXPECT_EQ(f.d.tmpl.cells.kind(4, 12), 0);
   EXPECT_EQ(f.d.tmpl.cells.ch(4, 12), 0);  // renumbered by a deletion
   EXPECT_EQ(f.d.tmpl.cells.kind(6, 20), 1);
   EXPECT_EQ(f.frame_cell(1, 2).ch, ' ');     // erased on the screen
   EXPECT_EQ(f.frame_cell(3, 10), b_corner);  // the others stay where they were
+}
+
+// A record moved into a slot takes its texts along: the record it came from
+// (a slot's or one outside the table) holds none afterwards, and what the
+// slot held comes back to the caller.
+TEST(TemplateModelTest, MovingARecordLeavesNoTextBehind) {
+  FieldTable t;
+  t.records[3].name = "A";
+  t.records[3].valid_chars = "0..9";
+  t.records[3].keywording = Keywording::all;
+  t.records[3].top = 7;
+  t.records[1].name = "B";
+  const FieldRecord displaced = move_record(t, t.records[3], 1);
+  EXPECT_EQ(t.records[1].name, "A");
+  EXPECT_EQ(t.records[1].valid_chars, "0..9");
+  EXPECT_EQ(t.records[1].keywording, Keywording::all);
+  EXPECT_EQ(t.records[1].top, 7);
+  EXPECT_FALSE(t.records[3].name.has_value());
+  EXPECT_FALSE(t.records[3].valid_chars.has_value());
+  EXPECT_EQ(displaced.name, "B");
+
+  FieldRecord outside = new_field_record();
+  outside.name = "C";
+  EXPECT_FALSE(move_record(t, outside, 5).name.has_value());
+  EXPECT_EQ(t.records[5].name, "C");
+  EXPECT_FALSE(outside.name.has_value());
+  EXPECT_FALSE(outside.valid_chars.has_value());
+
+  // Into its own slot: nothing changes, nothing comes back.
+  EXPECT_FALSE(move_record(t, t.records[1], 1).name.has_value());
+  EXPECT_EQ(t.records[1].name, "A");
+  EXPECT_EQ(t.records[1].valid_chars, "0..9");
 }
 
 TEST(TemplateModelTest, TextUnderACommittedFieldIsGoneAfterItsDeletion) {
