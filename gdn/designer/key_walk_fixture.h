@@ -5,8 +5,9 @@
 // template is saved, loaded again and compared: no path of the designer may
 // save a template that its own loader refuses or reads back differently.
 //
-// The keys come from walk_steps() below, the one place to add a key; WAY_OUT
-// closes whatever the random keys left open.
+// The keys (clipboard, sequencing and help included) come from walk_steps()
+// below, the one place to add a key; WAY_OUT closes whatever the random keys
+// left open.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,7 +56,10 @@ inline std::vector<WalkStep> walk_steps() {
       BIOS_KEY_CTRL_LEFT_BRACKET, BIOS_KEY_CTRL_LEFT_BRACKET, BIOS_KEY_CTRL_LEFT_BRACKET, BIOS_KEY_CTRL_RIGHT_BRACKET,
       BIOS_KEY_CTRL_RIGHT_BRACKET,
       // Save, release, the design menu.
-      BIOS_KEY_F2, BIOS_KEY_F3, BIOS_KEY_F10};
+      BIOS_KEY_F2, BIOS_KEY_F3, BIOS_KEY_F10,
+      // Clipboard (copy, cut, paste), sequencing with its grab and pages, help.
+      BIOS_KEY_CTRL_C, BIOS_KEY_CTRL_D, BIOS_KEY_CTRL_A, BIOS_KEY_CTRL_A, BIOS_KEY_SHIFT_TAB, BIOS_KEY_CTRL_AT,
+      BIOS_KEY_PAGE_UP, BIOS_KEY_PAGE_DOWN, BIOS_KEY_F1};
   for (uint16_t key : single_keys) steps.push_back({key});
   // Hot letters of the parameter menu (NTPRAKVSC), its lists (CNDLF, YN,
   // NLR123W, NFA) and the design menu (SRGQ), answers to the questions, and
