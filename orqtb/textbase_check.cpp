@@ -410,11 +410,11 @@ void check_beside(Checker& c, formats::ReferenceHeader reference) {
     if (bytes.size() < HEADER_SIZE + 3)
       c.add_named(TEMPSAVED_RANK, file.name, HEADER_SIZE, "the record is cut short before its text number");
     else if (low >= 0xFE || high >= 0xFE)
-      c.add_named(TEMPSAVED_RANK, file.name, HEADER_SIZE + 1,
+      c.add_named(TEMPSAVED_RANK, file.name, HEADER_SIZE + 2,
                   "text number " + hex16(summary.number) +
                       " holds a byte 0xFE or 0xFF; BASEMEND refuses to write its text under it");
     else if (summary.number > basemend::MAX_TEXT_NUMBER)
-      c.add_named(TEMPSAVED_RANK, file.name, HEADER_SIZE + 1,
+      c.add_named(TEMPSAVED_RANK, file.name, HEADER_SIZE + 2,
                   "text number " + num(summary.number) + " is above " + num(basemend::MAX_TEXT_NUMBER) +
                       ", the highest the text index holds");
   }
