@@ -37,8 +37,9 @@ Document Document::object() {
 }
 
 Document& Document::add(std::string key, Document value) {
-  members_.emplace_back(std::move(key), std::move(value));
-  return members_.back().second;
+  keys_.push_back(std::move(key));
+  values_.push_back(std::move(value));
+  return values_.back();
 }
 
 Document& Document::push(Document value) {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace orq::orqtb {
@@ -28,7 +27,9 @@ class Document {
   int64_t value() const { return number_; }
   const std::string& bytes() const { return text_; }
   const std::vector<Document>& elements() const { return elements_; }
-  const std::vector<std::pair<std::string, Document>>& members() const { return members_; }
+  // Members of an object: keys()[i] names values()[i].
+  const std::vector<std::string>& keys() const { return keys_; }
+  const std::vector<Document>& values() const { return values_; }
 
   // Adds a member (objects) and returns it.
   Document& add(std::string key, Document value);
@@ -41,7 +42,8 @@ class Document {
   int64_t number_ = 0;
   std::string text_;
   std::vector<Document> elements_;
-  std::vector<std::pair<std::string, Document>> members_;
+  std::vector<std::string> keys_;
+  std::vector<Document> values_;
 };
 
 }  // namespace orq::orqtb

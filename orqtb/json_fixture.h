@@ -7,8 +7,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +20,14 @@ struct Json {
   double number = 0;
   std::u32string text;
   std::vector<Json> elements;
-  std::vector<std::pair<std::string, Json>> members;  // keys as ASCII
+  // Members of an object: keys[i] (as ASCII) names values[i].
+  std::vector<std::string> keys;
+  std::vector<Json> values;
 
   // The member of that key; nullptr when there is none.
   const Json* get(std::string_view key) const {
-    for (const auto& [k, v] : members) {
-      if (k == key) return &v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return &values[i];
     }
     return nullptr;
   }
@@ -160,8 +160,10 @@ class JsonParser {
         if (!parse_string(key) || !take(':')) return false;
         Json member;
         if (!parse_value(member, depth + 1)) return false;
-        std::string ascii(key.begin(), key.end());
-        value.members.emplace_back(std::move(ascii), std::move(member));
+        std::string ascii;
+        for (char32_t k : key) ascii += static_cast<char>(static_cast<uint8_t>(k));
+        value.keys.push_back(std::move(ascii));
+        value.values.push_back(std::move(member));
       } while (take(','));
       return take('}');
     }

@@ -32,19 +32,19 @@ void write_array(std::string& out, const Document& d, int indent) {
 }
 
 void write_object(std::string& out, const Document& d, int indent) {
-  if (d.members().empty()) {
+  if (d.keys().empty()) {
     out += "{}";
     return;
   }
   out += '{';
   bool first = true;
-  for (const auto& [key, value] : d.members()) {
+  for (size_t i = 0; i < d.keys().size(); ++i) {
     if (!first) out += ',';
     first = false;
     newline(out, indent + 2);
-    out += json_text(key);
+    out += json_text(d.keys()[i]);
     out += ": ";
-    write(out, value, indent + 2);
+    write(out, d.values()[i], indent + 2);
   }
   newline(out, indent);
   out += '}';

@@ -27,9 +27,9 @@ TEST(JsonWriter, EveryByteComesBack) {
   ASSERT_TRUE(back);
   ASSERT_NE(back->get("text"), nullptr);
   EXPECT_EQ(back->get("text")->bytes(), all);
-  ASSERT_EQ(back->members.size(), 2u);
-  EXPECT_EQ(back->members[1].first, std::string("key \"\x01\xFA"));
-  EXPECT_EQ(back->members[1].second.number, -5);
+  ASSERT_EQ(back->keys.size(), 2u);
+  EXPECT_EQ(back->keys[1], std::string("key \"\x01\xFA"));
+  EXPECT_EQ(back->values[1].number, -5);
 }
 
 TEST(JsonWriter, NestingOrderAndScalars) {
@@ -49,9 +49,9 @@ TEST(JsonWriter, NestingOrderAndScalars) {
   EXPECT_EQ(l.elements[0].number, 1);
   EXPECT_EQ(l.elements[1].kind, Json::Kind::null);
   EXPECT_TRUE(l.elements[2].flag);
-  ASSERT_EQ(l.elements[3].members.size(), 2u);
-  EXPECT_EQ(l.elements[3].members[0].first, "b");
-  EXPECT_EQ(l.elements[3].members[1].second.kind, Json::Kind::array);
+  ASSERT_EQ(l.elements[3].keys.size(), 2u);
+  EXPECT_EQ(l.elements[3].keys[0], "b");
+  EXPECT_EQ(l.elements[3].values[1].kind, Json::Kind::array);
   EXPECT_EQ(back->get("empty")->kind, Json::Kind::object);
 }
 

@@ -26,8 +26,8 @@ bool all_scalar(const Document& d) {
   if (d.kind() == Document::Kind::array)
     return std::all_of(d.elements().begin(), d.elements().end(),
                        [](const Document& e) { return e.is_scalar(); });
-  return std::all_of(d.members().begin(), d.members().end(),
-                     [](const auto& m) { return m.second.is_scalar(); });
+  return std::all_of(d.values().begin(), d.values().end(),
+                     [](const Document& v) { return v.is_scalar(); });
 }
 
 // The one-line form of an object of scalars or an array of scalars.
@@ -38,8 +38,8 @@ std::string inline_form(const Document& d) {
     for (const Document& e : d.elements()) out += (out.empty() ? "" : " ") + scalar(e);
     return out;
   }
-  for (const auto& [key, value] : d.members())
-    out += (out.empty() ? "" : " ") + key + "=" + scalar(value);
+  for (size_t i = 0; i < d.keys().size(); ++i)
+    out += (out.empty() ? "" : " ") + d.keys()[i] + "=" + scalar(d.values()[i]);
   return out;
 }
 
@@ -54,7 +54,7 @@ void write_member(std::string& out, const std::string& key, const Document& valu
     out += " " + scalar(value) + "\n";
     return;
   }
-  if (all_scalar(value) && !(value.kind() == Document::Kind::object && value.members().empty())) {
+  if (all_scalar(value) && !(value.kind() == Document::Kind::object && value.keys().empty())) {
     out += " " + inline_form(value) + "\n";
     return;
   }
@@ -78,8 +78,8 @@ void write_member(std::string& out, const std::string& key, const Document& valu
 void write_members(std::string& out, const Document& d, const std::string& indent,
                    const std::string& first_indent) {
   bool first = true;
-  for (const auto& [key, value] : d.members()) {
-    write_member(out, key, value, indent, first ? first_indent : indent);
+  for (size_t i = 0; i < d.keys().size(); ++i) {
+    write_member(out, d.keys()[i], d.values()[i], indent, first ? first_indent : indent);
     first = false;
   }
 }
