@@ -310,6 +310,11 @@ std::set<uint32_t> check_keyword_file(Checker& c) {
     c.add(basemend::KEYWORD_FILE, end,
           "the keyword records end here (a zero unit), but non-zero bytes follow at " +
               num(end + static_cast<size_t>(stray - rest.begin())));
+  } else if (rest.size() == 1) {
+    // BASEMEND's loader looks for a keyword's end behind its first byte.
+    c.add(basemend::KEYWORD_FILE, end,
+          "one zero byte after the keyword records, too short for the empty keyword; BASEMEND "
+          "refuses the textbase");
   } else if (rest.size() > formats::KEYWORD_UNIT) {
     c.add(basemend::KEYWORD_FILE, end + formats::KEYWORD_UNIT,
           "more than one zero unit after the keyword records; BASEMEND reads each as the empty "

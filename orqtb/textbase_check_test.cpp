@@ -178,6 +178,11 @@ TEST(TextbaseCheck, EachDamageGivesItsLine) {
        "TB.KEY " + n(key_size + 4) +
            ": more than one zero unit after the keyword records; BASEMEND reads each as the empty keyword and "
            "refuses the second"},
+      {"one zero byte at the end of the keyword file",
+       [](TextbaseFiles& f, TextbaseImage&) { f.files["KEY"].push_back(0); },
+       "TB.KEY " + n(key_size) +
+           ": one zero byte after the keyword records, too short for the empty keyword; BASEMEND refuses "
+           "the textbase"},
       {"a keyword list naming no keyword", [&](TextbaseFiles& f, TextbaseImage&) { put_u16(f.files["TKY"], list_one + 4, 99); },
        "TB.TKY " + n(list_one + 4) + ": keyword list of text 1 names keyword number 99, which the keyword file "
                                      "does not hold"},
