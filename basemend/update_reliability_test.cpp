@@ -63,7 +63,7 @@ struct SmallUpdate {
     b.keywords = std::vector<std::string>{"beta"};
     TextSpec c = text(0x103, 8, OLD, "third text, replaced with references");
     c.references = {{'d', 6, 1}, {'R', 7, 0}};
-    target.add_text(a).free_gap(40).add_text(b).add_text(c).list_free_entry(2000, 12);
+    target.add_text(a).free_gap(40).add_text(b).add_text(c).list_free_gap(12);
 
     TextSpec a2 = text(0x101, 1, NEW, "first text, new version");
     a2.keywords = std::vector<std::string>{"alpha", "gamma"};

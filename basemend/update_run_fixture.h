@@ -1,7 +1,8 @@
 // Test support for whole update runs in a scratch directory: the target
 // textbase "projects" in <dir>/tb, the program's place (and so that of
 // BASEMEND.ORQ) in <dir>/prog, TEMP at <dir>/tmp/, a fault-injecting
-// environment, and snapshots of every file beside the textbase.
+// environment, and snapshots of every file beside the textbase. After every
+// run that ends with exit code 0 the target must pass orqtb's checker.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "basemend/record_scanner.h"
 #include "basemend/text_buffers.h"
 #include "basemend/names.h"
+#include "orqtb/textbase_check.h"
+#include "orqtb/textbase_image.h"
 #include "platform/dos_names.h"
 #include "testing/fault_env.h"
 #include "testing/test_env.h"
@@ -84,7 +87,21 @@ struct UpdateDir {
     const int code = basemend_main(env, args, o, e, buffers);
     out = o.str();
     err = e.str();
+    if (code == 0 && args.size() == 1) expect_checks_clean(args[0]);
     return code;
+  }
+  // A completed update leaves a textbase in which the checker finds nothing
+  // wrong: the checker and the updater prove each other. Only a marker that
+  // the run reported it could not delete may stay.
+  void expect_checks_clean(const std::string& textbase) const {
+    orqtb::TextbaseImage image;
+    const auto failure = orqtb::read_textbase_image(platform::default_env(), textbase, &image);
+    ASSERT_FALSE(failure) << failure->name << ": " << failure->reason;
+    const bool marker_reported = err.find(".$00: ") != std::string::npos;
+    for (const orqtb::Violation& v : orqtb::check_textbase(image)) {
+      if (marker_reported && v.file == image.marker_name) continue;
+      ADD_FAILURE() << "after the update: " << orqtb::violation_line(v);
+    }
   }
   int run() { return run({argument()}); }
   int run(TextBufferAllocator& buffers) { return run({argument()}, buffers); }

@@ -156,6 +156,11 @@ TextbaseBuilder& TextbaseBuilder::list_free_entry(uint32_t offset, uint32_t leng
   return *this;
 }
 
+TextbaseBuilder& TextbaseBuilder::list_free_gap(uint32_t bytes) {
+  list_gap_ += bytes;
+  return *this;
+}
+
 TextbaseBuilder& TextbaseBuilder::index_entries(uint16_t count) {
   index_entries_ = count;
   return *this;
@@ -249,9 +254,14 @@ TextbaseFiles TextbaseBuilder::build() const {
   std::vector<uint8_t> text_free_file =
       header(name_, formats::TEXT_FORMAT_VERSION, generation_, spare_);
   put_free_entries(text_free_file, text_free);
+  std::vector<std::pair<uint32_t, uint32_t>> list_free = list_free_;
+  if (list_gap_ > 0) {
+    list_free.emplace_back(static_cast<uint32_t>(lists.size()), list_gap_);
+    lists.insert(lists.end(), list_gap_, 0);
+  }
   std::vector<uint8_t> list_free_file =
       header(name_, formats::TEXT_FORMAT_VERSION, generation_, spare_);
-  put_free_entries(list_free_file, list_free_);
+  put_free_entries(list_free_file, list_free);
 
   out.files["ORQ"] = std::move(text);
   out.files["KEY"] = std::move(keyword_file);

@@ -110,6 +110,9 @@ class TextbaseBuilder {
   TextbaseBuilder& add_keyword(std::string_view keyword);
   // Zero bytes in the text file before the next text added, listed in FTX.
   TextbaseBuilder& free_gap(uint32_t bytes);
+  // Zero bytes at the end of the keyword list file, listed in FKY (after
+  // the entries of list_free_entry).
+  TextbaseBuilder& list_free_gap(uint32_t bytes);
   // Further raw entries of the free-space files.
   TextbaseBuilder& text_free_entry(uint32_t offset, uint32_t length);
   TextbaseBuilder& list_free_entry(uint32_t offset, uint32_t length);
@@ -146,6 +149,7 @@ class TextbaseBuilder {
   std::vector<Item> items_;
   std::vector<std::pair<uint32_t, uint32_t>> text_free_;
   std::vector<std::pair<uint32_t, uint32_t>> list_free_;
+  uint32_t list_gap_ = 0;
 };
 
 // The seven files of a built textbase as in-memory files, for tests of

@@ -1,0 +1,142 @@
+// The command line of orqtb, its two commands, and its one place for
+// reports and exit statuses.
+#include "orqtb/orqtb_main.h"
+
+#include <optional>
+
+#include "orqtb/json_writer.h"
+#include "orqtb/listing_writer.h"
+#include "orqtb/textbase_check.h"
+#include "orqtb/textbase_dump.h"
+#include "orqtb/textbase_image.h"
+
+#ifndef ORQTB_VERSION
+#error "ORQTB_VERSION is defined by orqtb/CMakeLists.txt"
+#endif
+
+namespace orq::orqtb {
+
+namespace {
+
+struct Command {
+  std::string name;  // "dump" or "check"
+  bool json = false;
+  bool supplemental = false;
+  std::string target;
+};
+
+// The command line as a command; none when it is not one orqtb takes.
+std::optional<Command> parse(const std::vector<std::string>& args) {
+  if (args.empty() || (args[0] != "dump" && args[0] != "check")) return std::nullopt;
+  Command command;
+  command.name = args[0];
+  bool options = true;
+  std::optional<std::string> target;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--json") {
+      command.json = true;
+    } else if (options && arg == "--supplemental" && command.name == "dump") {
+      command.supplemental = true;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return std::nullopt;
+    } else if (target) {
+      return std::nullopt;
+    } else {
+      target = arg;
+    }
+  }
+  if (!target || target->empty()) return std::nullopt;
+  command.target = *target;
+  return command;
+}
+
+int unreadable(std::ostream& err, const ReadFailure& failure) {
+  err << "orqtb: " << failure.name << ": " << failure.reason << "\n";
+  return EXIT_UNREADABLE;
+}
+
+void write_document(std::ostream& out, const Document& document, bool json) {
+  out << (json ? write_json(document) : write_listing(document));
+}
+
+int run_dump(platform::Env& env, const Command& command, std::ostream& out, std::ostream& err) {
+  if (command.supplemental) {
+    ImageFile file;
+    if (auto failure = read_image_file(env, command.target, &file)) return unreadable(err, *failure);
+    write_document(out, dump_supplemental(file), command.json);
+    return EXIT_CLEAN;
+  }
+  TextbaseImage image;
+  if (auto failure = read_textbase_image(env, command.target, &image)) return unreadable(err, *failure);
+  write_document(out, dump_textbase(image), command.json);
+  return EXIT_CLEAN;
+}
+
+int run_check(platform::Env& env, const Command& command, std::ostream& out, std::ostream& err) {
+  TextbaseImage image;
+  if (auto failure = read_textbase_image(env, command.target, &image)) return unreadable(err, *failure);
+  const std::vector<Violation> violations = check_textbase(image);
+  if (command.json) {
+    Document d = Document::object();
+    d.add("textbase", Document::text(image.textbase));
+    Document& list = d.add("violations", Document::array());
+    for (const Violation& v : violations) {
+      Document& item = list.push(Document::object());
+      item.add("file", Document::text(v.file));
+      item.add("offset", Document::number(v.offset));
+      item.add("what", Document::text(v.what));
+    }
+    out << write_json(d);
+  } else {
+    for (const Violation& v : violations) out << violation_line(v) << "\n";
+    out << image.textbase << ": "
+        << (violations.empty() ? std::string("no violations")
+                               : std::to_string(violations.size()) +
+                                     (violations.size() == 1 ? " violation" : " violations"))
+        << "\n";
+  }
+  return violations.empty() ? EXIT_CLEAN : EXIT_VIOLATIONS;
+}
+
+}  // namespace
+
+std::string version_text() { return std::string("orqtb ") + ORQTB_VERSION + "\n"; }
+
+std::string usage_text() {
+  return "Usage:\n"
+         "  orqtb dump [--json] TEXTBASE         list what the textbase holds\n"
+         "  orqtb dump [--json] --supplemental FILE\n"
+         "                                       list a supplemental textbase (BASEMEND.ORQ)\n"
+         "  orqtb check [--json] TEXTBASE        check every invariant of its files\n"
+         "  orqtb --help | --version\n"
+         "TEXTBASE is named as for BASEMEND: with or without its extension, \"/\" or \"\\\"\n"
+         "between directories, letters matched without regard to case. orqtb only reads,\n"
+         "and takes no lock.\n"
+         "check prints one line per violation: FILE OFFSET: what is wrong.\n"
+         "Exit status: 0 done and clean, 1 violations found, 2 a file cannot be read or\n"
+         "the command line is wrong.\n";
+}
+
+int orqtb_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
+               std::ostream& err) {
+  if (args.size() == 1 && args[0] == "--help") {
+    out << usage_text();
+    return EXIT_CLEAN;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << version_text();
+    return EXIT_CLEAN;
+  }
+  const std::optional<Command> command = parse(args);
+  if (!command) {
+    err << usage_text();
+    return EXIT_UNREADABLE;
+  }
+  return command->name == "dump" ? run_dump(env, *command, out, err)
+                                 : run_check(env, *command, out, err);
+}
+
+}  // namespace orq::orqtb
