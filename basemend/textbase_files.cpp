@@ -77,6 +77,9 @@ void close_target_textbase(TargetTextbase& target) {
     if (file) file->close();
     file.reset();
   }
+}
+
+void unlock_textbase(TargetTextbase& target) {
   if (target.lock) target.lock->close();
   target.lock.reset();
 }
