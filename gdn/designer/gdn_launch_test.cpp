@@ -1,6 +1,7 @@
 // Tests of the launcher's preparation: ORQ.GET created when missing (under
 // the replace lock, never over a save's unfinished ORQ.GE$), the template
-// found by name, ORQ.GDD contents the designer reads back, and the refusals.
+// found by name, ORQ.GDD contents the designer reads back, the refusals,
+// and the launcher program under a file-size limit.
 #include "gdn/designer/gdn_launch.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "gdn/designer/designer_fixture.h"
 #include "gdn/designer/designer_settings.h"
 #include "platform/replace_lock.h"
+#include "testing/child_process.h"
 #include "testing/object_fixture.h"
 #include "testing/scratch_dir.h"
 
@@ -158,6 +160,20 @@ TEST(GdnLaunchTest, RefusesOddNamesAtOrqGetSayingWhy) {
     EXPECT_EQ(dir.list(), before);
     EXPECT_FALSE(dir.exists("gone"));
   }
+}
+
+// Under a file-size limit the header of a new ORQ.GET cannot be written: the
+// launcher says so and leaves no empty ORQ.GET behind, instead of being
+// ended by SIGXFSZ halfway.
+TEST(GdnLaunchProgram, AFileSizeLimitIsReportedAndLeavesNoOrqGet) {
+  testing::ScratchDir dir;
+  testing::RunOptions opts;
+  opts.file_size_limit = 0;
+  const testing::ChildResult r = testing::run_program("gdnlaunch", {"FORM", dir.path()}, opts);
+  ASSERT_TRUE(r.started) << r.err;
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.err, "gdnlaunch: cannot write " + dir.path() + "/ORQ.GET\n");
+  EXPECT_TRUE(dir.list().empty());
 }
 
 }  // namespace
