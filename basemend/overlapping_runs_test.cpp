@@ -212,6 +212,7 @@ class RunAtMarkerRemoval : public platform::EnvWrapper {
 };
 
 TEST(OverlappingRuns, ARunStartedAsAnotherEndsNeverFindsItsMarker) {
+  ASSERT_FALSE(orq::testing::bin_path("basemend").empty()) << "ORQ_BIN_DIR is not set: run the tests through ctest";
   test_support::UpdateDir u;
   u.target(target_textbase("PROJECTS"));
   u.supplemental(supplemental_textbase("PROJECTS"));
