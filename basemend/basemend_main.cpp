@@ -165,8 +165,10 @@ MaybeError Run::execute(const std::string& raw_argument) {
   close_target_textbase(target);
   work.remove();
   // The update is complete; a marker that cannot be deleted is shown with
-  // its reason, and later runs will refuse the textbase.
+  // its reason, and later runs will refuse the textbase. The textbase stays
+  // locked until the marker is gone.
   if (std::optional<std::string> reason = end_update(env, marker_name)) err << *reason;
+  unlock_textbase(target);
   env.stat(text_file_path, &text_after);
   if (changed) {
     const LogEntry entry{formats::textbase_name_text(target.reference.name()),

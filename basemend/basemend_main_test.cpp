@@ -502,6 +502,74 @@ TEST(BasemendRun, InUseOpensNoTextbaseFile) {
   EXPECT_EQ(u.err, "");
 }
 
+// A run that typed the textbase's name in another case may have made a lock
+// file of its own spelling beside this one (projects.OR% and PROJECTS.OR%,
+// both created by runs that started together, or one copied in): while
+// another run holds that one on the same textbase, the textbase is in use.
+// A lock file of a textbase of its own that merely differs in case, or one
+// that nobody holds, stops nothing.
+TEST(BasemendRun, ALockFileOfAnotherSpellingHeldOnTheSameTextbaseMeansInUse) {
+  struct Case {
+    const char* what;
+    bool held;
+    bool own_textbase;  // PROJECTS.* is another textbase than projects.*
+    bool in_use;
+  };
+  const Case cases[] = {
+      {"held, same textbase", true, false, true},
+      {"not held, same textbase", false, false, false},
+      {"held, a textbase of its own", true, true, false},
+  };
+  TextbaseBuilder supplemental("PROJECTS");
+  supplemental.generation(3).add_text(text(0x102, 2, NEW, "newer text"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Update u;
+    u.target(small_target());
+    u.supplemental(supplemental);
+    std::string updated = "PROJECTS.";
+    if (c.own_textbase) {
+      for (const char* ext : orq::testing::TEXTBASE_EXTENSIONS)
+        u.dir.write_file(std::string("tb/projects.") + ext, *u.dir.read_file(std::string("tb/PROJECTS.") + ext));
+      updated = "projects.";
+    }
+    u.dir.write_file("tb/projects.OR%", "");
+    u.dir.write_file("tb/PROJECTS.OR%", "");
+    std::unique_ptr<platform::File> holder;
+    ASSERT_TRUE(platform::default_env()
+                    .open(u.dir.file("tb/PROJECTS.OR%"), platform::OpenMode::read_only, &holder)
+                    .ok());
+    bool in_use = true;
+    if (c.held) {
+      ASSERT_TRUE(holder->try_lock_exclusive(&in_use).ok());
+    }
+    const FileSet before = u.files();
+
+    const int code = u.run();
+    if (c.in_use) {
+      EXPECT_EQ(code, 1);
+      EXPECT_NE(u.out.find(" is in use by another person.\n"), std::string::npos) << u.out;
+      EXPECT_EQ(u.err, "");
+      EXPECT_EQ(u.files(), before);
+      continue;
+    }
+    EXPECT_EQ(code, 0) << u.err;
+    EXPECT_NE(u.out.find(" has been updated.\n"), std::string::npos) << u.out;
+    EXPECT_NE(u.dir.read_file("tb/" + updated + "ORQ"), before.at(updated + "ORQ"));
+    if (c.own_textbase) {
+      EXPECT_EQ(u.dir.read_file("tb/PROJECTS.ORQ"), before.at("PROJECTS.ORQ"));
+    }
+    // The other lock file is left as it was, and free again.
+    holder.reset();
+    EXPECT_EQ(u.dir.read_file("tb/PROJECTS.OR%"), std::vector<uint8_t>{});
+    ASSERT_TRUE(platform::default_env()
+                    .open(u.dir.file("tb/PROJECTS.OR%"), platform::OpenMode::read_only, &holder)
+                    .ok());
+    EXPECT_TRUE(holder->try_lock_exclusive(&in_use).ok());
+    EXPECT_FALSE(in_use);
+  }
+}
+
 // A short write on each kind of file that an update writes is reported as
 // a full disk, and the run ends with exit code 1.
 TEST(BasemendRun, ShortWritesOnEveryFileKind) {

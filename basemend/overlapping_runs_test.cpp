@@ -1,8 +1,8 @@
 // Real runs that meet other runs and the system's limits: two updates of
 // two textbases in one directory appending to one BASEMEND.LOG at the same
 // moment, a run that must not take the work file another run holds even
-// when the name changes hands while it is being taken, and a run under a
-// file-size limit.
+// when the name changes hands while it is being taken, a run that starts
+// while another one ends, and a run under a file-size limit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "basemend/in_progress.h"
 #include "basemend/update_run_fixture.h"
 #include "basemend/work_file.h"
 #include "platform/env.h"
@@ -184,6 +185,50 @@ TEST(OverlappingRuns, AThirdRunNeverTakesTheWorkFileAnotherRunUses) {
   }
   work.remove();
   EXPECT_FALSE(dir.exists("tmp/BASEMEND.$$$"));
+}
+
+// Starts a real run on the same textbase at the moment this run deletes its
+// in-progress marker, the last trace of its update.
+class RunAtMarkerRemoval : public platform::EnvWrapper {
+ public:
+  RunAtMarkerRemoval(platform::Env& base, std::string argument, orq::testing::RunOptions options)
+      : EnvWrapper(base), argument_(std::move(argument)), options_(std::move(options)) {}
+
+  platform::Status remove(const std::string& path) override {
+    if (path.ends_with(std::string(".") + MARKER_EXTENSION)) {
+      second_ = orq::testing::run_program("basemend", {argument_}, options_);
+      started_ = true;
+    }
+    return base().remove(path);
+  }
+  bool started() const { return started_; }
+  const orq::testing::ChildResult& second() const { return second_; }
+
+ private:
+  std::string argument_;
+  orq::testing::RunOptions options_;
+  orq::testing::ChildResult second_;
+  bool started_ = false;
+};
+
+TEST(OverlappingRuns, ARunStartedAsAnotherEndsNeverFindsItsMarker) {
+  ASSERT_FALSE(orq::testing::bin_path("basemend").empty()) << "ORQ_BIN_DIR is not set: run the tests through ctest";
+  test_support::UpdateDir u;
+  u.target(target_textbase("PROJECTS"));
+  u.supplemental(supplemental_textbase("PROJECTS"));
+  u.dir.make_dir("tmp2");
+  // The second run finds BASEMEND.ORQ where the first one's program lies.
+  RunAtMarkerRemoval env(u.env, u.argument(), options_in(u.dir.file("prog"), u.dir.file("tmp2/")));
+  std::ostringstream out, err;
+  ASSERT_EQ(basemend_main(env, {u.argument()}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find(" has been updated.\n"), std::string::npos) << out.str();
+  ASSERT_TRUE(env.started());
+  // Until the marker is gone the textbase is in use; a run that found it
+  // free would take the finished update for an interrupted one.
+  const orq::testing::ChildResult& second = env.second();
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_NE(second.out.find(" is in use by another person.\n"), std::string::npos) << second.out;
+  EXPECT_EQ(second.err, "");
 }
 
 TEST(OverlappingRuns, AFileSizeLimitEndsTheRunWithTheDiskFullReport) {

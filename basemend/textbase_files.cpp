@@ -2,10 +2,14 @@
 #include "basemend/textbase_files.h"
 
 #include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "basemend/header_check.h"
 #include "basemend/names.h"
 #include "platform/dos_names.h"
+#include "platform/scratch_file.h"
 
 namespace orq::basemend {
 
@@ -22,6 +26,56 @@ const std::array<TextbaseFileKind, TEXTBASE_FILE_COUNT> TEXTBASE_FILE_KINDS = {{
 namespace {
 const char* const TEXT_CANNOT_OPEN_TARGET = "Cannot open target textbase file";
 const char* const TEXT_CANNOT_OPEN_SUPPLEMENTAL = "Cannot open supplemental textbase";
+
+RunError in_use_error(const RunName& argument) {
+  RunError error;
+  error.out_text = "The textbase " + argument.shown +
+                   " is in use by another person.\n"
+                   "Try again when nobody is accessing the textbase.\n";
+  return error;
+}
+
+// The final component of a path.
+std::string file_name_of(const std::string& path) { return path.substr(directory_prefix(path).size()); }
+
+// Whether the lock file `other` belongs to the textbase whose text file is
+// `text_file`: its own base path with the text file's extension leads to
+// that same file.
+bool locks_same_textbase(platform::Env& env, const std::string& other, const platform::FileId& text_file) {
+  platform::FileId id;
+  const std::string other_text = name_with_extension(base_path(other), TEXTBASE_FILE_KINDS[TEXT_FILE].extension);
+  return env.identity(other_text, &id).ok() && id == text_file;
+}
+
+// A run that typed the name in another case locks a lock file of its own
+// spelling when one exists (tb.OR% beside TB.OR%, made by two runs that
+// started together, or copied in), and both runs would change the same
+// textbase at once. So after taking its own lock a run probes every other
+// spelling that belongs to the same textbase: one that another run holds
+// means the textbase is in use. Each run locks its own file before it
+// probes, so of two such runs at least one finds the other. A search that
+// fails cannot show that there is no other holder and refuses the run.
+MaybeError refuse_other_holders(platform::Env& env, const RunName& argument, const RunName& name,
+                                platform::File& own, const TargetTextbase& target) {
+  platform::FileId text_file;
+  const RunName text_name = name_with_extension(target.base, TEXTBASE_FILE_KINDS[TEXT_FILE].extension);
+  // Without a text file the opening sequence stops at it anyway.
+  if (!env.identity(text_name.path, &text_file).ok()) return std::nullopt;
+  std::vector<std::string> found;
+  if (platform::Status s = env.find_files(name.path, &found); !s.ok())
+    return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TARGET});
+  for (const std::string& other : found) {
+    // The search takes "?" for any character; only spellings of the name count.
+    if (!platform::same_name_ignoring_case(file_name_of(other), file_name_of(name.path))) continue;
+    if (platform::names_file(env, other, own) || !locks_same_textbase(env, other, text_file)) continue;
+    std::unique_ptr<platform::File> probe;
+    if (!env.open(other, platform::OpenMode::read_only, &probe).ok()) continue;
+    bool in_use = false;
+    if (probe->try_lock_exclusive(&in_use).ok() && in_use) return in_use_error(argument);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 MaybeError lock_textbase(platform::Env& env, const RunName& argument, TargetTextbase& target) {
@@ -32,13 +86,8 @@ MaybeError lock_textbase(platform::Env& env, const RunName& argument, TargetText
   bool in_use = false;
   s = lock->try_lock_exclusive(&in_use);
   if (!s.ok()) return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TARGET});
-  if (in_use) {
-    RunError error;
-    error.out_text = "The textbase " + argument.shown +
-                     " is in use by another person.\n"
-                     "Try again when nobody is accessing the textbase.\n";
-    return error;
-  }
+  if (in_use) return in_use_error(argument);
+  if (MaybeError e = refuse_other_holders(env, argument, name, *lock, target)) return e;
   target.lock = std::move(lock);
   return std::nullopt;
 }
@@ -77,6 +126,9 @@ void close_target_textbase(TargetTextbase& target) {
     if (file) file->close();
     file.reset();
   }
+}
+
+void unlock_textbase(TargetTextbase& target) {
   if (target.lock) target.lock->close();
   target.lock.reset();
 }

@@ -59,8 +59,14 @@ MaybeError open_textbase_files(platform::Env& env, const RunName& argument,
 // reported with the file's name and the disk-full text.
 MaybeError sync_target_textbase(TargetTextbase& target);
 
-// Closes the seven files, then the lock file.
+// Closes the seven files. The lock file stays held (unlock_textbase).
 void close_target_textbase(TargetTextbase& target);
+
+// Closes the lock file: from here on another run may take the textbase. An
+// update holds it until its in-progress marker is deleted, so that a run
+// which finds the textbase free never finds the marker of an update that
+// has finished and takes it for an interrupted one.
+void unlock_textbase(TargetTextbase& target);
 
 // Finds, opens (read only) and checks BASEMEND.ORQ against the reference.
 // `program_path` is the path of the program as the system gives it (opened

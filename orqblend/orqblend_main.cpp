@@ -170,8 +170,9 @@ bool create_intermediate(platform::Env& env, Operation operation, RunFiles& file
 }
 
 // Opens the two files in their roles (taking the replace lock before the
-// base file), checks that the backup name is free and creates the
-// intermediate file. False (after its message) on failure.
+// base file), checks that the backup name is free and that the base file's
+// name has one spelling only, and creates the intermediate file. False
+// (after its message) on failure.
 bool set_up_files(platform::Env& env, const RunSettings& settings, RunFiles& files,
                   std::ostream& err) {
   files.supplemental_path = settings.supplemental_name;
@@ -188,6 +189,7 @@ bool set_up_files(platform::Env& env, const RunSettings& settings, RunFiles& fil
                           : open_for_merge(env, settings.list, files, err);
   if (!opened || !backup_name_free(env, files.replacement, err)) return false;
   if (settings.list) return true;
+  if (!base_name_single(env, files.replacement, err)) return false;
   return create_intermediate(env, settings.operation, files, err);
 }
 

@@ -53,6 +53,13 @@ std::optional<FileId> identity_of(platform::File& file) {
   return id;
 }
 
+bool base_name_single(Env& env, const Replacement& r, std::ostream& err) {
+  const Status single = platform::check_single_spelling(env, r.base_path);
+  if (single.ok()) return true;
+  err << "Error: Could not create " << r.base_name << '\n' << single.text() << '\n' << CANCEL_NOTICE;
+  return false;
+}
+
 bool put_merged_file_in_place(Env& env, const Replacement& r, std::ostream& err) {
   const bool backup = !r.backup_path.empty();
   // Nothing has moved yet: a base file or merged file that another program

@@ -35,6 +35,12 @@ struct Replacement {
   std::optional<platform::FileId> intermediate_id;
 };
 
+// The base file's name must have one spelling only: beside another one the
+// merged file could not take the name once the base file has moved away,
+// and later runs would take the other file for the base file. Checked
+// before anything is written; false after the failure's message on `err`.
+bool base_name_single(platform::Env& env, const Replacement& r, std::ostream& err);
+
 // Moves the base file to its backup name and the merged file to the base
 // file's name. Before each rename the name must still lead to the file the
 // run read or wrote: a file another program put there meanwhile is never

@@ -1,10 +1,11 @@
 // Every name the built orqblend opens or creates (the supplemental file, the
 // ORQ file, ORQBLEND.$$$ and each backup name) held by a FIFO, a dangling
 // symbolic link, a link to a file, several case variants none of which is
-// spelled as given, or one case variant. Each run ends at once (no hang),
-// refused through the failure path of that file with the status the
-// program gives it, or handled safely; nothing is ever written through a
-// link and a refused run changes nothing but what its failure path leaves.
+// spelled as given, one case variant, or the name as given beside a case
+// variant. Each run ends at once (no hang), refused through the failure
+// path of that file with the status the program gives it, or handled
+// safely; nothing is ever written through a link and a refused run changes
+// nothing but what its failure path leaves.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@ enum class Layout {
   link_to_file,   // to TARGET, which holds what the name would hold
   case_variants,  // the name in lower case and capitalised, neither as spelled
   one_variant,    // the name in lower case only
+  beside_variant,  // the name as spelled, and in lower case holding another file
 };
 
 std::string lower(std::string name) {
@@ -103,6 +105,10 @@ void make_layout(const testing::ScratchDir& dir, const std::string& name, Layout
       dir.write_file(lower(name), content_for(name));
       return;
     case Layout::one_variant: dir.write_file(lower(name), content_for(name)); return;
+    case Layout::beside_variant:
+      dir.write_file(name, content_for(name));
+      dir.write_file(lower(name), FOREIGN);
+      return;
   }
 }
 
@@ -146,6 +152,11 @@ TEST(SpecialNames, EveryNameOpenedOrCreatedIsRefusedOrHandledSafely) {
        orq_missing + ambiguity("ORQ.MCR") + c + "\n", {}},
       {"ORQ one case variant: the merged file keeps its name", merge, "ORQ.MCR", Layout::one_variant, 0, "",
        {{"orq.mcr", file_entry(MERGED)}, {"ORQMCR.BAK", file_entry(ORQ)}}},
+      // Once the ORQ file is moved away, its name would lead to the other
+      // spelling, which the merged file cannot replace and later runs would
+      // take for the ORQ file.
+      {"ORQ beside a case variant: refused before anything is written", merge, "ORQ.MCR", Layout::beside_variant, 1,
+       "Error: Could not create ORQ.MCR\nName matches several files: ORQ.MCR, orq.mcr\n" + c, {}},
       {"ORQ FIFO, listed", list, "ORQ.MCR", Layout::fifo, 1, orq_missing + not_regular + c + "\n", {}},
       {"ORQ case variants, listed", list, "ORQ.MCR", Layout::case_variants, 1,
        orq_missing + ambiguity("ORQ.MCR") + c + "\n", {}},
@@ -176,6 +187,8 @@ TEST(SpecialNames, EveryNameOpenedOrCreatedIsRefusedOrHandledSafely) {
        {{"NEW.MCR", file_entry(COPIED)}, {"NEW.BAK", link_entry("TARGET")}}},
       {"copy into case variants", copy, "NEW.MCR", Layout::case_variants, 1,
        "Error: Could not create NEW.MCR\n" + ambiguity("NEW.MCR") + c, {}},
+      {"copy into a name beside a case variant", copy, "NEW.MCR", Layout::beside_variant, 1,
+       "Error: Could not create NEW.MCR\nName matches several files: NEW.MCR, new.mcr\n" + c, {}},
       // The supplemental file's backup name under copy.
       {"supplemental backup FIFO", copy, "NEW.BAK", Layout::fifo, 1, "NEW.BAK: " + not_regular + c, {}},
       {"supplemental backup dangling link", copy, "NEW.BAK", Layout::dangling_link, 1,

@@ -151,6 +151,28 @@ TEST(ReplaceLock, AMissingDirectoryIsAnError) {
   EXPECT_EQ(lock_for_replace(default_env(), dir.file("none/ORQ.GET"), 50, nullptr, &lock).error, ENOENT);
 }
 
+TEST(ReplaceLock, ANameToBeReplacedMustHaveOneSpellingOnly) {
+  testing::ScratchDir dir;
+  dir.make_dir("Work");
+  dir.write_file("Work/ORQ.MCR", "ours");
+  dir.write_file("Work/ORQ.MAC", "another name");
+  dir.write_file("Work/ORQ.MC1", "matches only as a pattern");
+  EXPECT_TRUE(check_single_spelling(default_env(), dir.file("work/ORQ.MCR")).ok());
+  EXPECT_TRUE(check_single_spelling(default_env(), dir.file("work/ORQ.MC?")).ok());
+  EXPECT_TRUE(check_single_spelling(default_env(), dir.file("work/NEW.MCR")).ok());
+
+  // Beside a spelling that is found exactly, another one would take the
+  // name once the first is gone.
+  dir.write_file("Work/orq.mcr", "someone else's");
+  ASSERT_EQ(::symlink("orq.mcr", dir.file("Work/Orq.Mcr").c_str()), 0);
+  const Status s = check_single_spelling(default_env(), dir.file("Work/ORQ.MCR"));
+  EXPECT_EQ(s.error, ERROR_AMBIGUOUS_NAME);
+  const std::string prefix = dir.file("Work/");
+  EXPECT_EQ(s.text(), "Name matches several files: " + prefix + "ORQ.MCR, " + prefix + "Orq.Mcr, " + prefix +
+                          "orq.mcr");
+  EXPECT_EQ(check_single_spelling(default_env(), dir.file("none/ORQ.MCR")).error, ENOENT);
+}
+
 TEST(ScratchFile, IsEmptiedOnlyOnceLockedAndLeftAloneWhileAnotherRunHoldsIt) {
   testing::ScratchDir dir;
   dir.write_file("ORQ.GE$", "another run's file");

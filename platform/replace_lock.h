@@ -24,4 +24,14 @@ inline constexpr int REPLACE_LOCK_WAIT_MS = 5000;
 Status lock_for_replace(Env& env, const std::string& path, int wait_ms,
                         const std::function<void()>& on_wait, std::unique_ptr<File>* lock);
 
+// Whether the final name of `path` leads to one file only: no other regular
+// file (or link to one) in its directory matches it without regard to case.
+// A replacement takes the name only after the old file has been moved away
+// or deleted, and by then the name would lead to the other spelling: the
+// replacement would fail with the old file gone from its name, and later
+// runs would take the other file for it. So a run checks this before it
+// changes anything. ERROR_AMBIGUOUS_NAME, with the spellings named, when
+// there are several; the search's own failure as it is.
+Status check_single_spelling(Env& env, const std::string& path);
+
 }  // namespace orq::platform

@@ -4,6 +4,7 @@
 // for ORQ.GDD are filled in with colours that look right on a terminal.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "gdn/designer/designer_settings.h"
@@ -30,7 +31,12 @@ std::string with_trailing_separator(const std::string& directory);
 // characters as a prefix), creates directory + "ORQ.GET" when it does not
 // exist, and finds the template. Returns an empty text, or the reason why
 // the designer cannot be started (a path whose name matches several case
-// variants and none exactly is refused with the variants named).
-std::string prepare_launch(platform::Env& env, const std::string& name, const std::string& directory, LaunchPlan* plan);
+// variants and none exactly is refused with the variants named). A missing
+// ORQ.GET is created under the replace lock of its directory, which a save
+// holds while ORQ.GET is deleted and ORQ.GE$ takes its place; `on_wait` is
+// called once when the launcher has to wait for it. It is not created
+// while an ORQ.GE$ is there: that is a save that did not finish.
+std::string prepare_launch(platform::Env& env, const std::string& name, const std::string& directory, LaunchPlan* plan,
+                           const std::function<void()>& on_wait = {});
 
 }  // namespace orq::gdn

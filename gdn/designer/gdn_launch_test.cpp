@@ -1,6 +1,7 @@
-// Tests of the launcher's preparation: ORQ.GET created when missing, the
-// template found by name, ORQ.GDD contents the designer reads back, and the
-// refusals.
+// Tests of the launcher's preparation: ORQ.GET created when missing (under
+// the replace lock, never over a save's unfinished ORQ.GE$), the template
+// found by name, ORQ.GDD contents the designer reads back, the refusals,
+// and the launcher program under a file-size limit.
 #include "gdn/designer/gdn_launch.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 #include "gdn/designer/designer_fixture.h"
 #include "gdn/designer/designer_settings.h"
+#include "platform/replace_lock.h"
+#include "testing/child_process.h"
 #include "testing/object_fixture.h"
 #include "testing/scratch_dir.h"
 
@@ -78,6 +81,33 @@ TEST(GdnLaunchTest, RefusesWhatTheDesignerCouldNotUse) {
   EXPECT_EQ(with_trailing_separator("a\\"), "a\\");
 }
 
+// A save holds the replace lock from before it deletes ORQ.GET until
+// ORQ.GE$ has taken its place. A launcher that finds ORQ.GET missing waits
+// for the lock before it creates one, so it never puts an empty ORQ.GET in
+// the name the save is about to give ORQ.GE$.
+TEST(GdnLaunchTest, AMissingOrqGetIsCreatedOnlyUnderTheReplaceLock) {
+  testing::ScratchDir dir;
+  std::unique_ptr<platform::File> save_lock;
+  ASSERT_TRUE(platform::lock_for_replace(platform::default_env(), dir.file("ORQ.GET"), 0, nullptr, &save_lock).ok());
+  testing::ObjectFileBuilder saved;
+  saved.add("OTHER", "kept");
+  const size_t at = saved.next_offset();
+  saved.add("FORM", BodyBuilder().extent().end().bytes());
+  int waits = 0;
+  // The save finishes while the launcher waits.
+  const auto save_finishes = [&] {
+    ++waits;
+    saved.write_to(dir.file("ORQ.GET"));
+    save_lock.reset();
+  };
+  LaunchPlan plan;
+  ASSERT_EQ(prepare_launch(platform::default_env(), "FORM", dir.path(), &plan, save_finishes), "");
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(dir.read_file("ORQ.GET"), saved.bytes());
+  const DesignerSettings s = read_back(dir, plan);
+  EXPECT_FALSE(s.is_new());
+  EXPECT_EQ(s.template_offset, at);
+}
 
 // Names the launcher cannot use as ORQ.GET: each is refused with a reason,
 // nothing is created or written (through a link neither), nothing hangs.
@@ -102,6 +132,13 @@ TEST(GdnLaunchTest, RefusesOddNamesAtOrqGetSayingWhy) {
          d.make_dir("WORK");
        },
        "work", {"/WORK", "/Work"}},
+      // A save that deleted ORQ.GET and did not get ORQ.GE$ into its place:
+      // ORQ.GE$ holds the templates, and the next save would empty it.
+      {"ORQ.GET missing, ORQ.GE$ left by a save",
+       [](const testing::ScratchDir& d) {
+         d.write_file("ORQ.GE$", testing::ObjectFileBuilder().add("FORM", "saved body").bytes());
+       },
+       "", {"/ORQ.GE$"}},
       {"ORQ.GET is a FIFO", [](const testing::ScratchDir& d) { ::mkfifo(d.file("ORQ.GET").c_str(), 0600); }, "", {}},
       {"ORQ.GET is a dangling link",
        [](const testing::ScratchDir& d) { ::symlink(d.file("gone").c_str(), d.file("ORQ.GET").c_str()); }, "", {}},
@@ -123,6 +160,20 @@ TEST(GdnLaunchTest, RefusesOddNamesAtOrqGetSayingWhy) {
     EXPECT_EQ(dir.list(), before);
     EXPECT_FALSE(dir.exists("gone"));
   }
+}
+
+// Under a file-size limit the header of a new ORQ.GET cannot be written: the
+// launcher says so and leaves no empty ORQ.GET behind, instead of being
+// ended by SIGXFSZ halfway.
+TEST(GdnLaunchProgram, AFileSizeLimitIsReportedAndLeavesNoOrqGet) {
+  testing::ScratchDir dir;
+  testing::RunOptions opts;
+  opts.file_size_limit = 0;
+  const testing::ChildResult r = testing::run_program("gdnlaunch", {"FORM", dir.path()}, opts);
+  ASSERT_TRUE(r.started) << r.err;
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.err, "gdnlaunch: cannot write " + dir.path() + "/ORQ.GET\n");
+  EXPECT_TRUE(dir.list().empty());
 }
 
 }  // namespace

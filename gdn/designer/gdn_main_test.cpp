@@ -552,6 +552,12 @@ TEST(GdnProgramDeathTest, OddNamesAreRefusedByTheirStepOrHandledSafely) {
        [](ProgramFixture& f) { copy_to(f, "ORQ.GET", "Orq.Get"); move_to(f, "ORQ.GET", "orq.get"); }, ERROR_LOAD_OPEN},
       {"ORQ.GET in two case variants, new template", false,
        [](ProgramFixture& f) { copy_to(f, "ORQ.GET", "Orq.Get"); move_to(f, "ORQ.GET", "orq.get"); }, ERROR_SAVE_OPEN},
+      // Once ORQ.GET is deleted its name would lead to the other spelling,
+      // which ORQ.GE$ cannot replace and the next start would load.
+      {"ORQ.GET beside a case variant", true, [](ProgramFixture& f) { f.dir.write_file("orq.get", "another file"); },
+       ERROR_DELETE_OLD},
+      {"ORQ.GET beside a case variant, new template", false,
+       [](ProgramFixture& f) { f.dir.write_file("orq.get", "another file"); }, ERROR_DELETE_OLD},
       {"ORQ.GE$ is a FIFO", true, [](ProgramFixture& f) { make_fifo(f, "ORQ.GE$"); }, ERROR_TEMP_CREATE},
       {"ORQ.GE$ is a dangling link", true, [](ProgramFixture& f) { make_link(f, "gone.ge$", "ORQ.GE$"); },
        ERROR_TEMP_CREATE},

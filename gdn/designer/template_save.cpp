@@ -349,6 +349,10 @@ int save_template(platform::Env& env, const std::string& directory, const Templa
   if (!take_replace_lock(env, paths.get, notice, &lock).ok()) return ERROR_SAVE_OPEN;
   std::unique_ptr<platform::File> in;
   if (!env.open(paths.get, platform::OpenMode::read_only, &in).ok()) return ERROR_SAVE_OPEN;
+  // Once ORQ.GET is deleted, its name would lead to a case variant beside
+  // it: ORQ.GE$ could not take the name, and the next start would load the
+  // other file. Nothing is written then.
+  if (!platform::check_single_spelling(env, paths.get).ok()) return ERROR_DELETE_OLD;
   std::unique_ptr<platform::File> out;
   if (!platform::open_scratch_file(env, paths.temp, &out).ok()) return ERROR_TEMP_CREATE;
   if (const int e = write_new_file(*in, *out, tmpl, purge)) {

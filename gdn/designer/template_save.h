@@ -30,10 +30,11 @@ struct SaveWaitNotice {
 // when done, FULL_DISK_STATUS (3004) when a write to ORQ.GE$ found the disk
 // full, or the internal error number (3005, 3007, 3101, 3202..3212, 3400);
 // 3005 also when the lock cannot be had in time, 3203 also when ORQ.GET or
-// ORQ.GE$ no longer leads to the file this save read or wrote. On every
-// failure but 3204 ORQ.GET is as it was and this save's own ORQ.GE$ has been
-// removed (a name that leads to another run's file is left alone); after
-// 3204 the new contents stay under ORQ.GE$.
+// ORQ.GE$ no longer leads to the file this save read or wrote, or when
+// ORQ.GET has a case variant beside it (checked before anything is
+// written). On every failure but 3204 ORQ.GET is as it was and this save's
+// own ORQ.GE$ has been removed (a name that leads to another run's file is
+// left alone); after 3204 the new contents stay under ORQ.GE$.
 int save_template(platform::Env& env, const std::string& directory, const Template& tmpl, bool purge,
                   const SaveWaitNotice& notice = {});
 

@@ -35,9 +35,12 @@ int main(int argc, char** argv) {
                  "  Designs the template NAME of DIRECTORY/ORQ.GET (default: the current directory).\n";
     return 2;
   }
+  // A write beyond the file-size limit fails and is reported.
+  orq::platform::ignore_file_size_signal();
   orq::platform::Env& env = orq::platform::default_env();
   orq::gdn::LaunchPlan plan;
-  const std::string problem = orq::gdn::prepare_launch(env, argv[1], argc == 3 ? argv[2] : "", &plan);
+  const auto tell_waiting = [] { std::cerr << "gdnlaunch: waiting for another program to finish with ORQ.GET ...\n"; };
+  const std::string problem = orq::gdn::prepare_launch(env, argv[1], argc == 3 ? argv[2] : "", &plan, tell_waiting);
   if (!problem.empty()) return fail(problem);
 
   const std::optional<std::string> tmp = env.getenv("TMPDIR");
