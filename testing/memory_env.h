@@ -1,6 +1,6 @@
 // MemoryEnv: a platform::Env whose files live in memory, for tests and fuzz
-// harnesses of the designer's file readers and writers (open, remove and
-// rename; everything else is unsupported).
+// harnesses of the designer's file readers and writers (open, remove,
+// rename and wildcard search; everything else is unsupported).
 #pragma once
 
 #include <cerrno>
@@ -39,8 +39,20 @@ class MemoryEnv : public platform::Env {
     return {};
   }
   platform::Status stat(const std::string&, platform::FileStatus*) override { return platform::Status::of(ENOSYS); }
-  platform::Status find_files(const std::string&, std::vector<std::string>*) override {
-    return platform::Status::of(ENOSYS);
+  // Wildcard search over the files of the pattern's directory part.
+  platform::Status find_files(const std::string& pattern, std::vector<std::string>* out) override {
+    out->clear();
+    const size_t slash = pattern.find_last_of("/\\");
+    const std::string dir = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+    const std::string name = pattern.substr(dir.size());
+    for (const auto& [path, bytes] : files) {
+      if (path.size() < dir.size() || path.compare(0, dir.size(), dir) != 0) continue;
+      const std::string rest = path.substr(dir.size());
+      if (rest.find_first_of("/\\") == std::string::npos && platform::wildcard_match(name, rest)) {
+        out->push_back(path);
+      }
+    }
+    return {};
   }
   std::string resolve(const std::string& path) override { return path; }
   platform::Status identity(const std::string&, platform::FileId*) override { return platform::Status::of(ENOTSUP); }
