@@ -45,7 +45,7 @@ TEST(Program, ErrorsGoToTheErrorStreamWithStatusOne) {
   ASSERT_TRUE(r.started);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, test::banner_text());
-  EXPECT_EQ(r.err, "Error: Unrecognized switch -w\n\nFor instructions, run ORQBLEND ?\n");
+  EXPECT_EQ(r.err, "Error: Unrecognized switch -w\n\nFor instructions, run orqblend '?' or orqblend --help\n");
   const testing::ChildResult usage = testing::run_program("orqblend", {}, opts);
   EXPECT_EQ(usage.exit_status, 0);
   EXPECT_EQ(usage.out.substr(0, test::banner_text().size() + 20),
