@@ -1,6 +1,7 @@
 // The standard output as a stream that keeps its first failure.
 #include "platform/output_stream.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,8 +9,24 @@
 
 namespace orq::platform {
 
+namespace {
+
+// Whether `fd` was closed; if so, /dev/null now holds the number.
+bool occupy_if_closed(int fd) {
+  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return false;
+  const int null_fd = ::open("/dev/null", O_WRONLY);
+  if (null_fd >= 0 && null_fd != fd) {
+    ::dup2(null_fd, fd);
+    ::close(null_fd);
+  }
+  return true;
+}
+
+}  // namespace
+
 DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd), line_buffered_(::isatty(fd) == 1) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
+  if (occupy_if_closed(fd)) failure_ = Status::of(EBADF);
 }
 
 bool DescriptorBuffer::drain() {

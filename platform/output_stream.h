@@ -7,6 +7,10 @@
 // The stream keeps its own buffer: line by line when the descriptor is a
 // terminal (what is printed shows at once), otherwise in blocks, written
 // out when the buffer fills, on flush() and by finish().
+//
+// A descriptor that is closed when the stream is made counts as failed from
+// the start (EBADF), and /dev/null takes its number, so that no file the
+// program opens later can get that number and receive the output.
 #pragma once
 
 #include <array>

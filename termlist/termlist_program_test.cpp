@@ -21,6 +21,7 @@
 #include "termlist/messages.h"
 #include "testing/child_process.h"
 #include "testing/keyword_fixture.h"
+#include "testing/lost_output_run.h"
 #include "testing/scratch_dir.h"
 
 namespace orq::termlist {
@@ -161,6 +162,22 @@ TEST(TermlistProgram, FileSizeLimitIsAFailedWrite) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, output);
     EXPECT_EQ(dir.read_text("out.lst"), full.substr(0, limit));
+  }
+}
+
+// Output that cannot be written fails the run (status 1, the reason on the
+// standard error stream); the list file is written all the same.
+TEST(TermlistProgram, LostOutputFailsTheRun) {
+  for (const testing::LostOutputCase& lost : testing::LOST_OUTPUT_CASES) {
+    SCOPED_TRACE(lost.name);
+    testing::ScratchDir dir;
+    dir.write_file("PROJ.KEY", testing::KeywordFileBuilder().add("c").add("B").add("a").str());
+    const testing::LostOutputResult r =
+        testing::run_losing_output("/usr/bin/setsid", {"-w", testing::bin_path("termlist"), "proj", "out.lst"},
+                                   lost.way, dir.path());
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, std::string("termlist: output lost: standard output: ") + lost.reason + "\n");
+    EXPECT_EQ(dir.read_text("out.lst"), "a\r\nB\r\nc\r\n");
   }
 }
 

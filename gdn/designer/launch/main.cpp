@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const orq::cli::Request request = orq::cli::front_door_request(args);
       request != orq::cli::Request::none) {
+    // A reader that has gone is lost output, reported as such.
+    orq::platform::ignore_broken_pipe_signal();
     orq::platform::OutputStream out(STDOUT_FILENO);
     orq::cli::answer(request, orq::gdn::GDNLAUNCH_PROGRAM, out);
     return orq::cli::finish_output(out, orq::gdn::GDNLAUNCH_PROGRAM, 0, OWN_FAILURE, std::cerr);
