@@ -47,7 +47,11 @@ endfunction()
 
 # orq_test(name SOURCES x_test.cpp ... DEPS lib ...): one GoogleTest binary, one CTest entry.
 # Tests find the built programs through the ORQ_BIN_DIR environment variable.
+# Nothing is built when ORQ_BUILD_TESTS is off.
 function(orq_test name)
+  if(NOT ORQ_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -62,7 +66,8 @@ endfunction()
 # orq_fuzzer(name SOURCES harness.cpp SEEDS seeds.cpp DEPS lib ...)
 # The harness defines LLVMFuzzerTestOneInput; the seeds file defines orq_fuzz_seeds().
 # With ORQ_FUZZ: <build>/fuzz/<name> (libFuzzer) and <build>/fuzz/seeds/<name> (writes the corpus).
-# Without: <build>/tests/<name>_replay runs every seed through the harness as a CTest entry.
+# Without: <build>/tests/<name>_replay runs every seed through the harness as a CTest entry
+# (when ORQ_BUILD_TESTS is on).
 function(orq_fuzzer name)
   cmake_parse_arguments(A "" "" "SOURCES;SEEDS;DEPS" ${ARGN})
   if(ORQ_FUZZ)
@@ -76,7 +81,7 @@ function(orq_fuzzer name)
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/seeds OUTPUT_NAME ${name})
     target_link_libraries(${name}_seeds PRIVATE ${A_DEPS} orq_testing)
     add_dependencies(orq_fuzzers ${name} ${name}_seeds)
-  else()
+  elseif(ORQ_BUILD_TESTS)
     add_executable(${name}_replay ${A_SOURCES} ${A_SEEDS} ${CMAKE_SOURCE_DIR}/testing/fuzz_replay_main.cpp)
     set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_options(${name}_replay PRIVATE ${ORQ_WARNINGS})
@@ -100,7 +105,7 @@ endfunction()
 
 # orq_component(name DEPS lib ...): the folder's *.cpp (apart from tests,
 # fuzz harnesses and main.cpp) become library `name`; its *_test.cpp become
-# the test binary `name`_tests.
+# the test binary `name`_tests (a target only when ORQ_BUILD_TESTS is on).
 function(orq_component name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -110,7 +110,7 @@ struct ErrorCase {
 
 // The error lines followed by the instructions line.
 std::string with_instructions(std::string errors) {
-  errors += "\nFor instructions, run ORQBLEND ?\n";
+  errors += "\nFor instructions, run orqblend '?' or orqblend --help\n";
   return errors;
 }
 

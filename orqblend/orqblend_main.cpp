@@ -48,7 +48,9 @@ bool arguments_accepted(const CommandLine& cl, std::ostream& err) {
     return false;
   }
   if (cl.errors.empty()) return true;
-  err << "\nFor instructions, run ORQBLEND ?\n";
+  // The DOS hint named "ORQBLEND ?", which a shell would expand as a
+  // pattern; these two forms reach the usage texts from a shell.
+  err << "\nFor instructions, run orqblend '?' or orqblend --help\n";
   return false;
 }
 

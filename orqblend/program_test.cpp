@@ -7,6 +7,7 @@
 
 #include "orqblend/orqblend_fixture.h"
 #include "testing/child_process.h"
+#include "testing/lost_output_run.h"
 #include "testing/scratch_dir.h"
 
 namespace orq::orqblend {
@@ -45,11 +46,39 @@ TEST(Program, ErrorsGoToTheErrorStreamWithStatusOne) {
   ASSERT_TRUE(r.started);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, test::banner_text());
-  EXPECT_EQ(r.err, "Error: Unrecognized switch -w\n\nFor instructions, run ORQBLEND ?\n");
+  EXPECT_EQ(r.err, "Error: Unrecognized switch -w\n\nFor instructions, run orqblend '?' or orqblend --help\n");
   const testing::ChildResult usage = testing::run_program("orqblend", {}, opts);
   EXPECT_EQ(usage.exit_status, 0);
   EXPECT_EQ(usage.out.substr(0, test::banner_text().size() + 20),
             test::banner_text() + "This utility program");
+}
+
+// Output that cannot be written fails the run (status 1, the reason on the
+// standard error stream); a merge is still carried out to its end.
+TEST(Program, LostOutputFailsTheRunButNotTheMerge) {
+  const std::vector<uint8_t> orq = test::file_of({obj("MEMO", "orq")});
+  const std::vector<uint8_t> supplemental = test::file_of({obj("NOTE", "new")});
+  for (const testing::LostOutputCase& lost : testing::LOST_OUTPUT_CASES) {
+    for (const bool list : {true, false}) {
+      SCOPED_TRACE(std::string(lost.name) + (list ? ", listing" : ", merge"));
+      testing::ScratchDir dir;
+      dir.write_file("ORQ.GET", orq);
+      dir.write_file("NEW.GET", supplemental);
+      const std::vector<std::string> args =
+          list ? std::vector<std::string>{"NEW.GET", "-l"} : std::vector<std::string>{"NEW.GET"};
+      const testing::LostOutputResult r = testing::run_losing_output("orqblend", args, lost.way, dir.path());
+      EXPECT_EQ(r.exit_status, 1);
+      EXPECT_EQ(r.err, std::string("orqblend: output lost: standard output: ") + lost.reason + "\n");
+      if (list) {
+        EXPECT_EQ(dir.read_file("ORQ.GET"), orq);
+        EXPECT_FALSE(dir.exists("ORQGET.BAK"));
+      } else {
+        EXPECT_EQ(dir.read_file("ORQ.GET"), test::file_of({obj("MEMO", "orq"), obj("NOTE", "new")}));
+        EXPECT_EQ(dir.read_file("ORQGET.BAK"), orq);
+      }
+      EXPECT_FALSE(dir.exists("ORQBLEND.$$$"));
+    }
+  }
 }
 
 }  // namespace

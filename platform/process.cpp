@@ -41,4 +41,6 @@ int run_and_wait(const std::string& program, const std::vector<std::string>& arg
 
 void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
+void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace orq::platform

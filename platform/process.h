@@ -23,4 +23,9 @@ int run_and_wait(const std::string& program, const std::vector<std::string>& arg
 // and is reported like a full disk instead of ending the program silently.
 void ignore_file_size_signal();
 
+// Ignores SIGPIPE, so that writing to a pipe whose reader has gone fails
+// (EPIPE) and is reported as lost output instead of ending the program
+// in the middle of its work.
+void ignore_broken_pipe_signal();
+
 }  // namespace orq::platform

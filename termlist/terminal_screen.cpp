@@ -3,22 +3,14 @@
 
 namespace orq::termlist {
 
-namespace {
-
-constexpr const char* CLEAR_SCREEN = "\033[H\033[2J";
-constexpr const char* SAVE_CURSOR = "\0337";
-constexpr const char* RESTORE_CURSOR = "\0338";
-
-}  // namespace
-
 void TerminalScreen::send(const std::string& bytes) {
-  if (!tty_) return;
+  if (!tty_ || bytes.empty()) return;
   // What has been printed must reach the terminal before the cursor moves.
   console_.flush();
   (void)platform::write_exactly(*tty_, bytes.data(), bytes.size());
 }
 
-void TerminalScreen::clear() { send(CLEAR_SCREEN); }
+void TerminalScreen::clear() { send(controls_.clear); }
 
 void TerminalScreen::mark() {
   mark_line_ = console_.lines();
@@ -27,7 +19,10 @@ void TerminalScreen::mark() {
 }
 
 void TerminalScreen::show(uint32_t percent) {
-  if (!tty_ || static_cast<int64_t>(percent) == last_shown_) return;
+  if (!tty_ || !platform::can_place_text(controls_) ||
+      static_cast<int64_t>(percent) == last_shown_) {
+    return;
+  }
   last_shown_ = percent;
   std::string digits = std::to_string(percent);
   // The units digit sits in the third blank; digits that would fall left of
@@ -38,13 +33,12 @@ void TerminalScreen::show(uint32_t percent) {
     digits.erase(0, static_cast<size_t>(-first));
     first = 0;
   }
-  std::string seq = SAVE_CURSOR;
-  const uint32_t up = console_.lines() - mark_line_;
-  if (up > 0) seq += "\033[" + std::to_string(up) + "A";
-  seq += "\r";
-  if (first > 0) seq += "\033[" + std::to_string(first) + "C";
+  std::string seq = controls_.save;
+  seq += platform::move_up(controls_, console_.lines() - mark_line_);
+  seq += controls_.line_start;
+  seq += platform::move_right(controls_, static_cast<uint32_t>(first));
   seq += digits;
-  seq += RESTORE_CURSOR;
+  seq += controls_.restore;
   send(seq);
 }
 

@@ -1,13 +1,16 @@
 // TerminalScreen: the lister's screen work on the controlling terminal. It
 // clears the screen at the start (the mode switch) and shows the percentage
-// digits in the three blanks printed after each display start.
+// digits in the three blanks printed after each display start. The control
+// strings come from the terminal's terminfo entry; what the entry lacks is
+// not done (no clear without "clear"; no digits unless the cursor can be
+// saved, restored and moved), so a dumb terminal gets nothing at all.
 //
 // The place of those blanks is kept relative to the standard output: the
 // line count and column that the Console reports when the display starts.
-// A redraw saves the terminal's cursor (ESC 7), moves up by the lines
-// printed since then, returns to the line's start and moves right to the
-// first digit's column, writes the digits and restores the cursor (ESC 8),
-// so the next printed text continues where it would have. The movement is
+// A redraw saves the terminal's cursor, moves up by the lines printed since
+// then, returns to the line's start and moves right to the first digit's
+// column, writes the digits and restores the cursor, so the next printed
+// text continues where it would have. The movement is
 // relative, so it stays right when the screen scrolls. When the standard
 // output does not go to this terminal the digits still show, on the top line
 // (where the cursor stays after the clear) at the blanks' column.
@@ -21,6 +24,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/terminal_controls.h"
 #include "termlist/console.h"
 #include "termlist/progress_display.h"
 
@@ -29,8 +33,10 @@ namespace orq::termlist {
 class TerminalScreen : public ProgressScreen {
  public:
   // `tty` may be null (no controlling terminal): then nothing is shown.
-  TerminalScreen(std::unique_ptr<platform::File> tty, Console& console)
-      : tty_(std::move(tty)), console_(console) {}
+  // `controls` are those of the terminal's type.
+  TerminalScreen(std::unique_ptr<platform::File> tty, platform::TerminalControls controls,
+                 Console& console)
+      : tty_(std::move(tty)), controls_(std::move(controls)), console_(console) {}
 
   // Clears the screen and homes the cursor.
   void clear();
@@ -41,6 +47,7 @@ class TerminalScreen : public ProgressScreen {
   void send(const std::string& bytes);
 
   std::unique_ptr<platform::File> tty_;
+  platform::TerminalControls controls_;
   Console& console_;
   uint32_t mark_line_ = 0;
   uint32_t mark_column_ = 0;

@@ -1,5 +1,7 @@
 // TerminalScreen: the exact bytes sent to the terminal for the clear and the
-// percentage digits, and that none of it reaches the standard output.
+// percentage digits (with xterm's controls unless a case says otherwise), that
+// a terminal without the controls gets nothing, and that none of it reaches
+// the standard output.
 #include "termlist/terminal_screen.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +16,10 @@ namespace orq::termlist {
 namespace {
 
 struct Screen {
-  Screen() {
+  explicit Screen(platform::TerminalControls controls = platform::load_terminal_controls("xterm")) {
     auto file = std::make_unique<testing::MemoryFile>();
     tty = file.get();
-    screen = std::make_unique<TerminalScreen>(std::move(file), console);
+    screen = std::make_unique<TerminalScreen>(std::move(file), std::move(controls), console);
   }
   std::string sent() const { return std::string(tty->data().begin(), tty->data().end()); }
 
@@ -88,6 +90,38 @@ TEST(TerminalScreen, AnUnchangedPercentageIsNotSentAgain) {
   s.screen->mark();  // a new display shows its first value even when equal
   s.screen->show(5);
   EXPECT_GT(s.tty->data().size(), after_first);
+}
+
+TEST(TerminalScreen, ATerminalWithoutTheControlsGetsNothing) {
+  for (const char* type : {"dumb", "no-such-terminal-type"}) {
+    SCOPED_TRACE(type);
+    Screen s(platform::load_terminal_controls(type));
+    s.screen->clear();
+    s.console.print(SORTING_TEXT);
+    s.screen->mark();
+    s.console.print(SORTING_TAIL);
+    s.screen->show(100);
+    EXPECT_EQ(s.sent(), "");
+    EXPECT_EQ(s.out.str(), std::string(SORTING_TEXT) + std::string(SORTING_TAIL));
+  }
+}
+
+// Controls of a terminal that moves one step at a time: the moves are
+// repeated, and a terminal that cannot clear still gets its digits.
+TEST(TerminalScreen, OneStepMovesAreRepeated) {
+  platform::TerminalControls controls;
+  controls.save = "<s>";
+  controls.restore = "<r>";
+  controls.line_start = "\r";
+  controls.up_one = "<u>";
+  controls.right_one = "<c>";
+  Screen s(controls);
+  s.screen->clear();
+  s.console.print("\n\n");
+  s.screen->mark();  // column 0: the units digit goes into column 2
+  s.console.print("\n");
+  s.screen->show(7);
+  EXPECT_EQ(s.sent(), "<s><u>\r<c><c>7<r>");
 }
 
 }  // namespace

@@ -58,7 +58,10 @@ int termlist_main(platform::Env& env, const std::vector<std::string>& args, std:
   Console console(out);
   std::unique_ptr<platform::File> tty;
   if (!env.open_terminal(&tty).ok()) tty.reset();
-  TerminalScreen screen(std::move(tty), console);
+  // The screen work is done with the controls of the terminal's type.
+  platform::TerminalControls controls;
+  if (tty) controls = platform::load_terminal_controls(env.getenv("TERM").value_or(""));
+  TerminalScreen screen(std::move(tty), std::move(controls), console);
   ProgressDisplay display(screen);
 
   screen.clear();

@@ -54,6 +54,8 @@ class ListerRun {
  public:
   ListerRun() : settings_(platform::default_env()), env_(settings_) {
     settings_.set_terminal_path(tty_dir_.file("tty"));
+    // The terminal's bytes below are xterm's, whatever terminal runs the tests.
+    settings_.set_env("TERM", "xterm");
     if (getcwd(old_cwd_, sizeof old_cwd_) == nullptr) old_cwd_[0] = 0;
     EXPECT_EQ(chdir(dir_.path().c_str()), 0);
   }

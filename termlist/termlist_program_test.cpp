@@ -2,9 +2,13 @@
 // the output holds exactly the printed texts (the three blanks after each
 // display start included, no screen work), the bells are bytes in it, and
 // nothing goes to the standard error stream. Under a file-size limit the
-// list file fails like a full disk instead of the signal ending the run.
+// list file fails like a full disk instead of the signal ending the run. On
+// a pseudo-terminal as the controlling terminal, the screen work is what the
+// terminal type's terminfo entry gives, and nothing for a dumb terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +21,7 @@
 #include "termlist/messages.h"
 #include "testing/child_process.h"
 #include "testing/keyword_fixture.h"
+#include "testing/lost_output_run.h"
 #include "testing/scratch_dir.h"
 
 namespace orq::termlist {
@@ -157,6 +162,117 @@ TEST(TermlistProgram, FileSizeLimitIsAFailedWrite) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, output);
     EXPECT_EQ(dir.read_text("out.lst"), full.substr(0, limit));
+  }
+}
+
+// Output that cannot be written fails the run (status 1, the reason on the
+// standard error stream); the list file is written all the same.
+TEST(TermlistProgram, LostOutputFailsTheRun) {
+  for (const testing::LostOutputCase& lost : testing::LOST_OUTPUT_CASES) {
+    SCOPED_TRACE(lost.name);
+    testing::ScratchDir dir;
+    dir.write_file("PROJ.KEY", testing::KeywordFileBuilder().add("c").add("B").add("a").str());
+    const testing::LostOutputResult r =
+        testing::run_losing_output("/usr/bin/setsid", {"-w", testing::bin_path("termlist"), "proj", "out.lst"},
+                                   lost.way, dir.path());
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, std::string("termlist: output lost: standard output: ") + lost.reason + "\n");
+    EXPECT_EQ(dir.read_text("out.lst"), "a\r\nB\r\nc\r\n");
+  }
+}
+
+struct TerminalRun {
+  int status = -1;
+  std::string out;       // the standard output (a pipe)
+  std::string terminal;  // what reached the controlling terminal
+};
+
+// Reads what a descriptor holds until its end (or EIO: a pseudo-terminal
+// whose other side is closed).
+std::string drain(int fd) {
+  std::string got;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+  return got;
+}
+
+// Runs the program in `dir` in a session of its own whose controlling
+// terminal is a new pseudo-terminal, standard output a pipe, TERM as given
+// (unset when empty).
+TerminalRun run_on_terminal(const std::string& program, const testing::ScratchDir& dir,
+                            const std::vector<std::string>& args, const std::string& term) {
+  TerminalRun run;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return run;
+  const std::string slave_name = ::ptsname(master);
+  int out[2];
+  if (::pipe(out) != 0) return run;
+  std::vector<std::string> owned = {program};
+  owned.insert(owned.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : owned) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(master);
+    ::close(out[0]);
+    // The first terminal a session leader opens becomes its controlling one.
+    if (::setsid() < 0) ::_exit(126);
+    const int slave = ::open(slave_name.c_str(), O_RDWR);
+    if (slave < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(out[1], STDERR_FILENO);
+    ::close(slave);
+    ::close(out[1]);
+    if (term.empty()) {
+      ::unsetenv("TERM");
+    } else {
+      ::setenv("TERM", term.c_str(), 1);
+    }
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  run.out = drain(out[0]);
+  ::close(out[0]);
+  int wait_status = 0;
+  if (pid > 0 && ::waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
+    run.status = WEXITSTATUS(wait_status);
+  }
+  run.terminal = drain(master);
+  ::close(master);
+  return run;
+}
+
+TEST(TermlistProgram, ScreenWorkFollowsTheTerminalType) {
+  const std::string program = testing::bin_path("termlist");
+  ASSERT_FALSE(program.empty()) << "ORQ_BIN_DIR is not set";
+  const std::string xterm_digits =
+      "\0337\033[1A\r\033[" + std::to_string(8 + SAVING_TEXT.size() - 1) + "C100\0338";
+  struct Case {
+    const char* term;
+    bool screen_work;  // the clear and the digits arrive
+  };
+  const Case cases[] = {{"xterm", true}, {"dumb", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    testing::ScratchDir dir;
+    dir.write_file("PROJ.KEY", testing::KeywordFileBuilder().add("c").add("B").add("a").str());
+    const TerminalRun run = run_on_terminal(program, dir, {"proj", "out.lst"}, c.term);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, banner_text() +
+                           "\n\tSearching for keywords in textbase PROJ . . .\n\n"
+                           "\tSorting keywords. . .    % completed.\n\n"
+                           "\tSaving sorted keywords. . .    % complete.\n"
+                           "\tThe 3 keywords were written to text file OUT.LST.\n");
+    if (c.screen_work) {
+      EXPECT_EQ(run.terminal.rfind("\033[H\033[2J", 0), 0u) << run.terminal;
+      EXPECT_NE(run.terminal.find(xterm_digits), std::string::npos) << run.terminal;
+    } else {
+      EXPECT_EQ(run.terminal, "");
+    }
   }
 }
 

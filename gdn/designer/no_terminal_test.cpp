@@ -1,11 +1,13 @@
 // The designer started without a terminal (standard streams are pipes): a
 // launch the host program got wrong still ends with internal error 3500's
-// status; a right launch says that it has no terminal and ends with 1.
+// status; a right launch says that it has no terminal and ends with its own
+// status, which no other ending shares.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "gdn/designer/help.h"
 #include "testing/child_process.h"
 
 namespace orq::gdn {
@@ -21,7 +23,7 @@ TEST(NoTerminal, LaunchCheckComesBeforeTheTerminal) {
       {{}, 3500 & 0xFF, "orqgdn: internal error 3500\n"},
       {{"/gdn", "/tmp/"}, 3500 & 0xFF, "orqgdn: internal error 3500\n"},
       {{"/GDN", "/tmp/", "x"}, 3500 & 0xFF, "orqgdn: internal error 3500\n"},
-      {{"/GDN", "/tmp/"}, 1, "orqgdn: no usable terminal: Inappropriate ioctl for device\n"},
+      {{"/GDN", "/tmp/"}, NO_TERMINAL_STATUS, "orqgdn: no usable terminal: Inappropriate ioctl for device\n"},
   };
   for (const Case& c : cases) {
     const testing::ChildResult r = testing::run_program(testing::bin_path("orqgdn"), c.args, {});

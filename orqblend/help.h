@@ -1,0 +1,11 @@
+// What orqblend tells about itself: its --help text and which DOS program
+// it is (for --version and the report of lost output).
+#pragma once
+
+#include "cli/front_door.h"
+
+namespace orq::orqblend {
+
+extern const cli::ProgramFacts PROGRAM;
+
+}  // namespace orq::orqblend
