@@ -97,7 +97,8 @@ struct DosMeaningCase {
 };
 
 // Only the one whole argument is a long option; these command lines mean
-// what they meant to the DOS program (or, for the launcher, are refused).
+// what they meant to the DOS program (or, for the launcher and orqtb, which
+// have none, are refused: orqtb with its usage on the standard error stream).
 TEST(FrontDoor, LongOptionsCountOnlyAsTheOneWholeArgument) {
   const std::string basemend_usage = "    BASEMEND [<drive>:][<path>]<target textbase name>\n";
   const std::string termlist_usage = "    TERMLIST <textbase> <textfile>\n";
@@ -115,6 +116,9 @@ TEST(FrontDoor, LongOptionsCountOnlyAsTheOneWholeArgument) {
       {"orqgdn", {"/GDN", "--help"}, 3, "", "orqgdn: no usable terminal"},
       {"gdnlaunch", {"--helpx"}, 2, "", "gdnlaunch: unknown option --helpx\n"},
       {"gdnlaunch", {"--help", "LETTER"}, 2, "", "gdnlaunch: --help takes no other argument\n"},
+      {"orqtb", {"--helpx"}, 2, "", "       orqtb check [--json] TEXTBASE\n"},
+      {"orqtb", {"dump", "--help"}, 2, "", "       orqtb check [--json] TEXTBASE\n"},
+      {"orqtb", {"--version", "check"}, 2, "", "       orqtb check [--json] TEXTBASE\n"},
   };
   for (const DosMeaningCase& c : cases) {
     std::string line = c.program;

@@ -4,15 +4,12 @@
 
 #include <optional>
 
+#include "orqtb/help.h"
 #include "orqtb/json_writer.h"
 #include "orqtb/listing_writer.h"
 #include "orqtb/textbase_check.h"
 #include "orqtb/textbase_dump.h"
 #include "orqtb/textbase_image.h"
-
-#ifndef ORQTB_VERSION
-#error "ORQTB_VERSION is defined by orqtb/CMakeLists.txt"
-#endif
 
 namespace orq::orqtb {
 
@@ -103,33 +100,10 @@ int run_check(platform::Env& env, const Command& command, std::ostream& out, std
 
 }  // namespace
 
-std::string version_text() { return std::string("orqtb ") + ORQTB_VERSION + "\n"; }
-
-std::string usage_text() {
-  return "Usage:\n"
-         "  orqtb dump [--json] TEXTBASE         list what the textbase holds\n"
-         "  orqtb dump [--json] --supplemental FILE\n"
-         "                                       list a supplemental textbase (BASEMEND.ORQ)\n"
-         "  orqtb check [--json] TEXTBASE        check every invariant of its files\n"
-         "  orqtb --help | --version\n"
-         "TEXTBASE is named as for BASEMEND: with or without its extension, \"/\" or \"\\\"\n"
-         "between directories, letters matched without regard to case. orqtb only reads,\n"
-         "and takes no lock.\n"
-         "check prints one line per violation: FILE OFFSET: what is wrong.\n"
-         "Exit status: 0 done and clean, 1 violations found, 2 a file cannot be read or\n"
-         "the command line is wrong.\n";
-}
+std::string usage_text() { return PROGRAM.help; }
 
 int orqtb_main(platform::Env& env, const std::vector<std::string>& args, std::ostream& out,
                std::ostream& err) {
-  if (args.size() == 1 && args[0] == "--help") {
-    out << usage_text();
-    return EXIT_CLEAN;
-  }
-  if (args.size() == 1 && args[0] == "--version") {
-    out << version_text();
-    return EXIT_CLEAN;
-  }
   const std::optional<Command> command = parse(args);
   if (!command) {
     err << usage_text();

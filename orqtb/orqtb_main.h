@@ -2,10 +2,10 @@
 //   orqtb dump [--json] TEXTBASE
 //   orqtb dump [--json] --supplemental FILE
 //   orqtb check [--json] TEXTBASE
-//   orqtb --help | --version
+// (--help and --version are answered by main.cpp, the front door.)
 // Exit statuses: 0 done (check: no violation), 1 violations found, 2 a file
 // that cannot be read (with the reason) or a command line that is not one
-// of the above (with the usage text).
+// of the above (with the usage text); main.cpp makes lost output 2 as well.
 #pragma once
 
 #include <ostream>
@@ -20,8 +20,7 @@ inline constexpr int EXIT_CLEAN = 0;
 inline constexpr int EXIT_VIOLATIONS = 1;
 inline constexpr int EXIT_UNREADABLE = 2;
 
-// The version string ("orqtb 1.0.0").
-std::string version_text();
+// The usage text of a wrong command line: the --help text.
 std::string usage_text();
 
 // `args` are the command-line arguments after the program name.

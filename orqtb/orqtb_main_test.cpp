@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "cli/front_door.h"
+#include "orqtb/help.h"
 #include "orqtb/json_fixture.h"
 #include "testing/child_process.h"
 #include "testing/scratch_dir.h"
@@ -54,7 +56,7 @@ std::string sample_dir() {
 }
 
 TEST(OrqtbProgram, CommandLines) {
-  const std::string version = std::string("orqtb ") + ORQTB_VERSION + "\n";
+  const std::string version = cli::version_text(PROGRAM);
   struct Case {
     std::vector<std::string> args;
     int status;
