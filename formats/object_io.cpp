@@ -1,5 +1,6 @@
-// Object file operations over platform::File: header check, directory scan,
-// whole-object reads, copies and writes, each read and write checked.
+// Object file operations over platform::File and over a BlockReader and
+// BlockWriter: header check, directory scan, whole-object reads, copies and
+// writes, each read and write checked.
 #include "formats/object_io.h"
 
 #include <algorithm>
@@ -45,20 +46,10 @@ ObjectIoResult copy_bytes(platform::File& in, platform::File& out, size_t remain
   return {};
 }
 
-}  // namespace
-
-ObjectIoResult write_all(platform::File& out, std::span<const uint8_t> bytes) {
-  const platform::WriteResult result = platform::write_exactly(out, bytes.data(), bytes.size());
-  if (result.short_count) return failure(ObjectIoError::disk_full, result.status);
-  if (!result.status.ok()) return failure(ObjectIoError::write_failed, result.status);
-  return {};
-}
-
-ObjectIoResult read_object_header(platform::File& in) {
-  std::array<uint8_t, OBJECT_HEADER_SIZE> header;
-  if (ObjectIoResult r = read_all(in, header.data(), header.size()); !r.ok()) {
-    if (r.error == ObjectIoError::unexpected_eof) r.detail = "file shorter than its header";
-    return r;
+// The verdict on the header bytes read (fewer than five: the file ended).
+ObjectIoResult checked_header(std::span<const uint8_t> header) {
+  if (header.size() < OBJECT_HEADER_SIZE) {
+    return failure(ObjectIoError::unexpected_eof, {}, "file shorter than its header");
   }
   switch (check_object_header(header)) {
     case ObjectHeaderVerdict::ok: return {};
@@ -69,20 +60,35 @@ ObjectIoResult read_object_header(platform::File& in) {
   return failure(ObjectIoError::not_valid);
 }
 
-ObjectIoResult read_object_directory(platform::File& in, std::vector<ObjectEntry>* out) {
-  out->clear();
-  if (ObjectIoResult r = seek_input(in, 0); !r.ok()) return r;
-  if (ObjectIoResult r = read_object_header(in); !r.ok()) return r;
-  int64_t file_size = 0;
-  if (platform::Status status = in.length(&file_size); !status.ok()) {
-    return failure(ObjectIoError::read_failed, status);
+// The scan's reads from a File as they have always been made: a seek to the
+// place, then read-exactly.
+struct FileWindows {
+  platform::File& file;
+
+  platform::Status read_at(int64_t offset, uint8_t* buf, size_t n, size_t* got) {
+    *got = 0;
+    if (platform::Status status = file.seek(offset); !status.ok()) return status;
+    return platform::read_exactly(file, buf, n, got);
   }
+  platform::Status length(int64_t* size) { return file.length(size); }
+};
+
+// The directory scan over an input that reads at an offset (FileWindows or
+// BlockReader): the header, the file's length, then one window of up to
+// 260 bytes at each object until a window is empty.
+template <typename Input>
+ObjectIoResult scan_directory(Input& in, std::vector<ObjectEntry>* out) {
+  out->clear();
   std::array<uint8_t, SCAN_WINDOW> window;
+  size_t got = 0;
+  platform::Status status = in.read_at(0, window.data(), OBJECT_HEADER_SIZE, &got);
+  if (!status.ok()) return failure(ObjectIoError::read_failed, status);
+  if (ObjectIoResult r = checked_header(std::span(window.data(), got)); !r.ok()) return r;
+  int64_t file_size = 0;
+  if (status = in.length(&file_size); !status.ok()) return failure(ObjectIoError::read_failed, status);
   int64_t pos = OBJECT_HEADER_SIZE;
   for (;;) {
-    if (ObjectIoResult r = seek_input(in, pos); !r.ok()) return r;
-    size_t got = 0;
-    const platform::Status status = platform::read_exactly(in, window.data(), window.size(), &got);
+    status = in.read_at(pos, window.data(), window.size(), &got);
     if (!status.ok()) return failure(ObjectIoError::read_failed, status);
     if (got == 0) return {};
     if (pos > std::numeric_limits<int32_t>::max()) {
@@ -107,6 +113,82 @@ ObjectIoResult read_object_directory(platform::File& in, std::vector<ObjectEntry
   }
 }
 
+ObjectIoResult written(const platform::WriteResult& result) {
+  if (result.short_count) return failure(ObjectIoError::disk_full, result.status);
+  if (!result.status.ok()) return failure(ObjectIoError::write_failed, result.status);
+  return {};
+}
+
+// Reads exactly n bytes at `offset` through the reader; the file ending
+// sooner is unexpected_eof.
+ObjectIoResult read_all(BlockReader& in, int64_t offset, uint8_t* buf, size_t n) {
+  size_t got = 0;
+  const platform::Status status = in.read_at(offset, buf, n, &got);
+  if (!status.ok()) return failure(ObjectIoError::read_failed, status);
+  if (got < n) return failure(ObjectIoError::unexpected_eof);
+  return {};
+}
+
+// Copies `n` bytes from `offset` on to the output, in chunks.
+ObjectIoResult copy_bytes(BlockReader& in, int64_t offset, BlockWriter& out, size_t n) {
+  std::array<uint8_t, OBJECT_COPY_CHUNK> chunk;
+  while (n > 0) {
+    const size_t part = std::min(n, chunk.size());
+    if (ObjectIoResult r = read_all(in, offset, chunk.data(), part); !r.ok()) return r;
+    if (ObjectIoResult r = written(out.append(std::span(chunk.data(), part))); !r.ok()) return r;
+    offset += static_cast<int64_t>(part);
+    n -= part;
+  }
+  return {};
+}
+
+// The name field and body-length word of a renamed copy, after the checks
+// that the copy would be readable; nothing when it would not (malformed).
+ObjectIoResult renamed_head(const ObjectEntry& entry, std::span<const uint8_t> first_chunk,
+                            std::string_view new_name, std::vector<uint8_t>* head,
+                            size_t* old_field) {
+  const size_t new_field = new_name.size() + 1;
+  uint16_t n = 0;
+  if (!get_u16(first_chunk, 0, &n) || size_t{n} + 4 > entry.total_length ||
+      size_t{n} + 2 > first_chunk.size()) {
+    return failure(ObjectIoError::malformed, {},
+                   "name field disagrees with the directory" + at_offset(entry.offset));
+  }
+  const size_t new_total = size_t{entry.total_length} - n + new_field;
+  if (new_total > MAX_OBJECT_LENGTH) {
+    return failure(ObjectIoError::malformed, {}, "renamed object longer than 32767 bytes");
+  }
+  head->clear();
+  put_u16(*head, static_cast<uint16_t>(new_field));
+  head->insert(head->end(), new_name.begin(), new_name.end());
+  head->push_back(0);
+  *old_field = n;
+  return {};
+}
+
+}  // namespace
+
+ObjectIoResult write_all(platform::File& out, std::span<const uint8_t> bytes) {
+  return written(platform::write_exactly(out, bytes.data(), bytes.size()));
+}
+
+ObjectIoResult read_object_header(platform::File& in) {
+  std::array<uint8_t, OBJECT_HEADER_SIZE> header;
+  size_t got = 0;
+  const platform::Status status = platform::read_exactly(in, header.data(), header.size(), &got);
+  if (!status.ok()) return failure(ObjectIoError::read_failed, status);
+  return checked_header(std::span(header.data(), got));
+}
+
+ObjectIoResult read_object_directory(platform::File& in, std::vector<ObjectEntry>* out) {
+  FileWindows windows{in};
+  return scan_directory(windows, out);
+}
+
+ObjectIoResult read_object_directory(BlockReader& in, std::vector<ObjectEntry>* out) {
+  return scan_directory(in, out);
+}
+
 ObjectIoResult read_object_bytes(const ObjectEntry& entry, platform::File& in,
                                  std::vector<uint8_t>* out) {
   out->assign(entry.total_length, 0);
@@ -121,31 +203,21 @@ ObjectIoResult copy_object(const ObjectEntry& entry, platform::File& in, platfor
 
 ObjectIoResult copy_object_renamed(const ObjectEntry& entry, platform::File& in,
                                    platform::File& out, std::string_view new_name) {
-  const size_t new_field = new_name.size() + 1;
-  if (new_field > MAX_NAME_FIELD) {
+  if (new_name.size() + 1 > MAX_NAME_FIELD) {
     return failure(ObjectIoError::malformed, {}, "new name longer than its field allows");
   }
   if (ObjectIoResult r = seek_input(in, entry.offset); !r.ok()) return r;
   std::array<uint8_t, OBJECT_COPY_CHUNK> chunk;
   const size_t first = std::min<size_t>(entry.total_length, chunk.size());
   if (ObjectIoResult r = read_all(in, chunk.data(), first); !r.ok()) return r;
-  uint16_t n = 0;
-  if (!get_u16(std::span(chunk.data(), first), 0, &n) || size_t{n} + 4 > entry.total_length ||
-      size_t{n} + 2 > first) {
-    return failure(ObjectIoError::malformed, {},
-                   "name field disagrees with the directory" + at_offset(entry.offset));
-  }
-  const size_t new_total = size_t{entry.total_length} - n + new_field;
-  if (new_total > MAX_OBJECT_LENGTH) {
-    return failure(ObjectIoError::malformed, {}, "renamed object longer than 32767 bytes");
-  }
   std::vector<uint8_t> head;
-  put_u16(head, static_cast<uint16_t>(new_field));
-  head.insert(head.end(), new_name.begin(), new_name.end());
-  head.push_back(0);
+  size_t n = 0;
+  if (ObjectIoResult r = renamed_head(entry, std::span(chunk.data(), first), new_name, &head, &n);
+      !r.ok()) {
+    return r;
+  }
   if (ObjectIoResult r = write_all(out, head); !r.ok()) return r;
-  const size_t rest_of_chunk = first - (size_t{n} + 2);
-  if (ObjectIoResult r = write_all(out, std::span(chunk.data() + n + 2, rest_of_chunk)); !r.ok()) {
+  if (ObjectIoResult r = write_all(out, std::span(chunk.data() + n + 2, first - (n + 2))); !r.ok()) {
     return r;
   }
   return copy_bytes(in, out, entry.total_length - first);
@@ -165,5 +237,63 @@ ObjectIoResult write_object(platform::File& out, std::string_view name,
   append_object(bytes, name, body);
   return write_all(out, bytes);
 }
+
+ObjectIoResult read_object_bytes(const ObjectEntry& entry, BlockReader& in,
+                                 std::vector<uint8_t>* out) {
+  out->assign(entry.total_length, 0);
+  return read_all(in, entry.offset, out->data(), out->size());
+}
+
+ObjectIoResult copy_object(const ObjectEntry& entry, BlockReader& in, BlockWriter& out) {
+  return copy_bytes(in, entry.offset, out, entry.total_length);
+}
+
+ObjectIoResult copy_object_renamed(const ObjectEntry& entry, BlockReader& in, BlockWriter& out,
+                                   std::string_view new_name) {
+  if (new_name.size() + 1 > MAX_NAME_FIELD) {
+    return failure(ObjectIoError::malformed, {}, "new name longer than its field allows");
+  }
+  std::array<uint8_t, OBJECT_COPY_CHUNK> chunk;
+  const size_t first = std::min<size_t>(entry.total_length, chunk.size());
+  if (ObjectIoResult r = read_all(in, entry.offset, chunk.data(), first); !r.ok()) return r;
+  std::vector<uint8_t> head;
+  size_t n = 0;
+  if (ObjectIoResult r = renamed_head(entry, std::span(chunk.data(), first), new_name, &head, &n);
+      !r.ok()) {
+    return r;
+  }
+  if (ObjectIoResult r = write_all(out, head); !r.ok()) return r;
+  if (ObjectIoResult r = write_all(out, std::span(chunk.data() + n + 2, first - (n + 2))); !r.ok()) {
+    return r;
+  }
+  return copy_bytes(in, entry.offset + static_cast<int64_t>(first), out, entry.total_length - first);
+}
+
+ObjectIoResult write_object_header(BlockWriter& out) {
+  const auto header = encode_object_header();
+  return write_all(out, header);
+}
+
+ObjectIoResult write_object(BlockWriter& out, std::string_view name,
+                            std::span<const uint8_t> body) {
+  if (name.size() + 1 > MAX_NAME_FIELD || name.size() + 1 + body.size() + 4 > MAX_OBJECT_LENGTH) {
+    return failure(ObjectIoError::malformed, {}, "object longer than the container allows");
+  }
+  std::array<uint8_t, 2> name_field;
+  store_u16(name_field.data(), static_cast<uint16_t>(name.size() + 1));
+  std::array<uint8_t, 3> zero_and_body_length = {};
+  store_u16(zero_and_body_length.data() + 1, static_cast<uint16_t>(body.size()));
+  const auto* name_bytes = reinterpret_cast<const uint8_t*>(name.data());
+  if (ObjectIoResult r = write_all(out, name_field); !r.ok()) return r;
+  if (ObjectIoResult r = write_all(out, std::span(name_bytes, name.size())); !r.ok()) return r;
+  if (ObjectIoResult r = write_all(out, zero_and_body_length); !r.ok()) return r;
+  return write_all(out, body);
+}
+
+ObjectIoResult write_all(BlockWriter& out, std::span<const uint8_t> bytes) {
+  return written(out.append(bytes));
+}
+
+ObjectIoResult flush_output(BlockWriter& out) { return written(out.flush()); }
 
 }  // namespace orq::formats
