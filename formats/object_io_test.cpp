@@ -1,5 +1,7 @@
 // Tests of the object file operations over a File: directory scan, copies
-// (plain and renamed), whole-object reads, writes, and every failure kind.
+// (plain and renamed), whole-object reads, writes, and every failure kind;
+// and of the same operations over a BlockReader and BlockWriter, which must
+// agree with them byte for byte and error for error at every block size.
 #include "formats/object_io.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +252,158 @@ TEST(ObjectWrite, WritesWhatTheFixtureBuilds) {
   MemoryFile full;
   full.set_capacity(3);
   EXPECT_EQ(write_object_header(full).error, ObjectIoError::disk_full);
+}
+
+
+// A small file whose objects, at the block sizes below, put every kind of
+// block edge somewhere: inside a length word, between a name and its body
+// length, at a body's last byte.
+std::vector<uint8_t> small_file() {
+  return ObjectFileBuilder()
+      .add("A", "")
+      .add("NAME", "body")
+      .add_set("SET", {KeyDef{'a', {'b'}}, KeyDef{special_key(6), {}}})
+      .add("LONGER NAME", filled(37, 5))
+      .add("Z", "z")
+      .bytes();
+}
+
+struct ScanResult {
+  ObjectIoResult result;
+  std::vector<ObjectEntry> entries;
+};
+
+void expect_same_result(const ObjectIoResult& got, const ObjectIoResult& want) {
+  EXPECT_EQ(got.error, want.error);
+  EXPECT_EQ(got.status.error, want.status.error);
+  EXPECT_EQ(got.detail, want.detail);
+}
+
+// Each inputs' directory, object bytes and copies through the File
+// operations, to compare the buffered ones with.
+struct Reference {
+  ScanResult scan;
+  std::vector<std::vector<uint8_t>> objects;
+  std::vector<std::vector<uint8_t>> renamed;  // under "R", after a header
+};
+
+Reference reference_of(const std::vector<uint8_t>& bytes) {
+  Reference ref;
+  MemoryFile in(bytes);
+  ref.scan.result = read_object_directory(in, &ref.scan.entries);
+  for (const ObjectEntry& e : ref.scan.entries) {
+    std::vector<uint8_t> whole;
+    EXPECT_TRUE(read_object_bytes(e, in, &whole).ok());
+    ref.objects.push_back(whole);
+    MemoryFile out;
+    EXPECT_TRUE(write_object_header(out).ok());
+    EXPECT_TRUE(copy_object_renamed(e, in, out, "R").ok());
+    ref.renamed.push_back(out.data());
+  }
+  return ref;
+}
+
+TEST(BufferedObjectIo, AgreesWithTheFileOperationsAtEveryBlockSize) {
+  std::vector<std::vector<uint8_t>> inputs;
+  const std::vector<uint8_t> whole = small_file();
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    inputs.emplace_back(whole.begin(), whole.begin() + static_cast<long>(cut));
+  }
+  const std::vector<uint8_t> unterminated_name = {4, 0, 'A', 'B', 'C', 'D', 0, 0};
+  inputs.push_back(ObjectFileBuilder().add("OK", "x").add_raw(unterminated_name).bytes());
+  inputs.push_back(ObjectFileBuilder().version(0, 1).add("OK", "x").bytes());
+  inputs.push_back(ObjectFileBuilder().magic("ORX").bytes());
+  for (const std::vector<uint8_t>& bytes : inputs) {
+    const Reference ref = reference_of(bytes);
+    for (size_t block = 1; block <= 48; ++block) {
+      SCOPED_TRACE(std::to_string(bytes.size()) + " bytes, block " + std::to_string(block));
+      MemoryFile in(bytes);
+      BlockReader reader(in, block);
+      ScanResult scan;
+      scan.result = read_object_directory(reader, &scan.entries);
+      expect_same_result(scan.result, ref.scan.result);
+      expect_entries(scan.entries, ref.scan.entries);
+      if (scan.entries.size() != ref.scan.entries.size()) continue;
+      // Objects read back to front, so that reads jump backwards too.
+      for (size_t i = scan.entries.size(); i-- > 0;) {
+        const ObjectEntry& e = scan.entries[i];
+        std::vector<uint8_t> object;
+        ASSERT_TRUE(read_object_bytes(e, reader, &object).ok());
+        EXPECT_EQ(object, ref.objects[i]);
+        MemoryFile out;
+        BlockWriter writer(out, block);
+        ASSERT_TRUE(write_object_header(writer).ok());
+        ASSERT_TRUE(copy_object_renamed(e, reader, writer, "R").ok());
+        ASSERT_TRUE(flush_output(writer).ok());
+        EXPECT_EQ(out.data(), ref.renamed[i]);
+      }
+      MemoryFile out;
+      BlockWriter writer(out, block);
+      size_t copied = 0;
+      for (const ObjectEntry& e : scan.entries) {
+        ASSERT_TRUE(copy_object(e, reader, writer).ok());
+        copied += e.total_length;
+      }
+      ASSERT_TRUE(flush_output(writer).ok());
+      EXPECT_EQ(out.data(), std::vector<uint8_t>(bytes.begin() + 5,
+                                                 bytes.begin() + 5 + static_cast<long>(copied)));
+    }
+  }
+}
+
+TEST(BufferedObjectIo, WritesWhatTheFileOperationsWrite) {
+  const std::vector<uint8_t> body = orq::testing::set_body({KeyDef{'q', {'r'}}});
+  MemoryFile direct;
+  ASSERT_TRUE(write_object_header(direct).ok());
+  ASSERT_TRUE(write_object(direct, "SET", body).ok());
+  ASSERT_TRUE(write_object(direct, "", {}).ok());
+  MemoryFile buffered;
+  BlockWriter writer(buffered, 7);
+  ASSERT_TRUE(write_object_header(writer).ok());
+  ASSERT_TRUE(write_object(writer, "SET", body).ok());
+  ASSERT_TRUE(write_object(writer, "", {}).ok());
+  EXPECT_EQ(write_object(writer, std::string(256, 'n'), {}).error, ObjectIoError::malformed);
+  ASSERT_TRUE(flush_output(writer).ok());
+  EXPECT_EQ(buffered.data(), direct.data());
+}
+
+TEST(BufferedObjectIo, FailuresMapAsForAFile) {
+  const Sample s = sample_file();
+  const ObjectEntry& big = s.entries[2];
+  {
+    MemoryFile in(s.bytes);
+    in.set_max_read(1000);
+    in.fail_reads_from(3, EIO);  // the first block arrives in pieces; the third fails
+    BlockReader reader(in, 4096);
+    std::vector<ObjectEntry> entries;
+    const ObjectIoResult r = read_object_directory(reader, &entries);
+    EXPECT_EQ(r.error, ObjectIoError::read_failed);
+    EXPECT_EQ(r.status.error, EIO);
+  }
+  {
+    MemoryFile cut(std::span(s.bytes).first(s.bytes.size() - 1));
+    BlockReader reader(cut);
+    std::vector<uint8_t> whole;
+    EXPECT_EQ(read_object_bytes(big, reader, &whole).error, ObjectIoError::unexpected_eof);
+  }
+  for (bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "renamed" : "plain");
+    MemoryFile in(s.bytes);
+    BlockReader reader(in);
+    MemoryFile full;
+    full.set_capacity(9000);
+    BlockWriter writer(full, 4096);
+    ObjectIoResult r = renamed ? copy_object_renamed(big, reader, writer, "NEW")
+                               : copy_object(big, reader, writer);
+    if (r.ok()) r = flush_output(writer);
+    EXPECT_EQ(r.error, ObjectIoError::disk_full);
+    MemoryFile refusing;
+    refusing.fail_writes_from(1, EACCES);
+    BlockWriter refused(refusing, 4096);
+    r = copy_object(big, reader, refused);
+    EXPECT_EQ(r.error, ObjectIoError::write_failed);
+    EXPECT_EQ(r.status.error, EACCES);
+  }
 }
 
 }  // namespace
