@@ -2,6 +2,7 @@
 #include "formats/block_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace orq::formats {
@@ -34,6 +35,19 @@ platform::Status BlockReader::read_at(int64_t offset, void* dst, size_t n, size_
     if (!status.ok()) return status;
     if (size_ == 0) break;  // nothing at `at`: the file ends there
   }
+  return platform::Status::success();
+}
+
+platform::Status BlockReader::view(int64_t offset, size_t n, std::span<const uint8_t>* out) {
+  *out = {};
+  if (n > block_size_) return platform::Status::of(EINVAL);
+  const int64_t end = start_ + static_cast<int64_t>(size_);
+  const bool held = offset >= start_ && offset + static_cast<int64_t>(n) <= end;
+  if (!held && !(ends_file_ && offset >= start_ && offset <= end)) {
+    if (platform::Status status = fill(offset, n); !status.ok()) return status;
+  }
+  const size_t from = static_cast<size_t>(offset - start_);
+  *out = std::span<const uint8_t>(block_.get() + from, std::min(n, size_ - from));
   return platform::Status::success();
 }
 

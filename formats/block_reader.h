@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "platform/file.h"
 #include "platform/status.h"
@@ -29,6 +30,14 @@ class BlockReader {
   // status means the file ends first. A failed seek or read is returned as
   // the file reported it; what was copied before it stays in dst.
   platform::Status read_at(int64_t offset, void* dst, size_t n, size_t* got);
+
+  // Makes up to n bytes from `offset` on lie together in the block and
+  // sets *out to them, without copying: fewer than n when the file ends
+  // first. n may be at most the block size. The bytes stay valid until the
+  // next call.
+  platform::Status view(int64_t offset, size_t n, std::span<const uint8_t>* out);
+
+  size_t block_size() const { return block_size_; }
 
   // The file's length, asked of the file.
   platform::Status length(int64_t* size) { return file_.length(size); }

@@ -1,7 +1,7 @@
-// Tests of BlockReader: reads at any offset and length return the file's
-// bytes whatever the block size, the pieces a file hands out and the way
-// reads jump about; the end of the file and failed reads and seeks are
-// reported as the file reported them.
+// Tests of BlockReader: reads and in-place views at any offset and length
+// return the file's bytes whatever the block size, the pieces a file hands
+// out and the way reads jump about; the end of the file and failed reads
+// and seeks are reported as the file reported them.
 #include "formats/block_reader.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +57,24 @@ TEST(BlockReader, EveryReadReturnsTheFilesBytes) {
         got.resize(count);
         EXPECT_EQ(got, expected(file, r));
       }
+      // The same places looked at in the block, where they fit in one.
+      for (const Read& r : reads) {
+        if (r.n > block) continue;
+        SCOPED_TRACE("view of " + std::to_string(r.n) + " at " + std::to_string(r.offset));
+        std::span<const uint8_t> view;
+        ASSERT_TRUE(reader.view(r.offset, r.n, &view).ok());
+        EXPECT_EQ(std::vector<uint8_t>(view.begin(), view.end()), expected(file, r));
+      }
     }
   }
+}
+
+TEST(BlockReader, AViewLongerThanTheBlockIsRefused) {
+  MemoryFile in(pattern(64));
+  BlockReader reader(in, 16);
+  std::span<const uint8_t> view;
+  EXPECT_EQ(reader.view(0, 17, &view).error, EINVAL);
+  EXPECT_TRUE(view.empty());
 }
 
 TEST(BlockReader, AnEmptyFileEndsAtOnce) {

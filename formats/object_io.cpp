@@ -61,17 +61,50 @@ ObjectIoResult checked_header(std::span<const uint8_t> header) {
 }
 
 // The scan's reads from a File as they have always been made: a seek to the
-// place, then read-exactly.
+// place, then read-exactly into a window of its own.
 struct FileWindows {
   platform::File& file;
+  std::array<uint8_t, SCAN_WINDOW> window;
 
-  platform::Status read_at(int64_t offset, uint8_t* buf, size_t n, size_t* got) {
-    *got = 0;
+  platform::Status read(int64_t offset, size_t n, std::span<const uint8_t>* out) {
+    *out = {};
     if (platform::Status status = file.seek(offset); !status.ok()) return status;
-    return platform::read_exactly(file, buf, n, got);
+    size_t got = 0;
+    const platform::Status status = platform::read_exactly(file, window.data(), n, &got);
+    *out = std::span(window.data(), got);
+    return status;
   }
   platform::Status length(int64_t* size) { return file.length(size); }
 };
+
+// The scan's reads through a BlockReader: the window is looked at in the
+// block, or copied out when the block is smaller than a window.
+struct BlockWindows {
+  BlockReader& reader;
+  std::array<uint8_t, SCAN_WINDOW> window;
+
+  platform::Status read(int64_t offset, size_t n, std::span<const uint8_t>* out) {
+    if (n <= reader.block_size()) return reader.view(offset, n, out);
+    size_t got = 0;
+    const platform::Status status = reader.read_at(offset, window.data(), n, &got);
+    *out = std::span(window.data(), got);
+    return status;
+  }
+  platform::Status length(int64_t* size) { return reader.length(size); }
+};
+
+// Before the directory's storage grows, makes room for as many entries as
+// the file seems to hold going by the objects scanned so far (at most 64
+// times as many as now), so that a large directory is not copied over and
+// over while it grows.
+void reserve_ahead(std::vector<ObjectEntry>* out, int64_t scanned_bytes, int64_t file_size) {
+  const size_t count = out->size();
+  if (count < 64 || scanned_bytes <= 0) return;  // too few objects to go by
+  const double per_object = static_cast<double>(scanned_bytes) / static_cast<double>(count);
+  const double expected = static_cast<double>(file_size - OBJECT_HEADER_SIZE) / per_object;
+  const size_t wanted = std::min(static_cast<size_t>(expected * 1.1) + 1, count * 64);
+  if (wanted > count) out->reserve(wanted);
+}
 
 // The directory scan over an input that reads at an offset (FileWindows or
 // BlockReader): the header, the file's length, then one window of up to
@@ -79,24 +112,22 @@ struct FileWindows {
 template <typename Input>
 ObjectIoResult scan_directory(Input& in, std::vector<ObjectEntry>* out) {
   out->clear();
-  std::array<uint8_t, SCAN_WINDOW> window;
-  size_t got = 0;
-  platform::Status status = in.read_at(0, window.data(), OBJECT_HEADER_SIZE, &got);
+  std::span<const uint8_t> window;
+  platform::Status status = in.read(0, OBJECT_HEADER_SIZE, &window);
   if (!status.ok()) return failure(ObjectIoError::read_failed, status);
-  if (ObjectIoResult r = checked_header(std::span(window.data(), got)); !r.ok()) return r;
+  if (ObjectIoResult r = checked_header(window); !r.ok()) return r;
   int64_t file_size = 0;
   if (status = in.length(&file_size); !status.ok()) return failure(ObjectIoError::read_failed, status);
   int64_t pos = OBJECT_HEADER_SIZE;
   for (;;) {
-    status = in.read_at(pos, window.data(), window.size(), &got);
+    status = in.read(pos, SCAN_WINDOW, &window);
     if (!status.ok()) return failure(ObjectIoError::read_failed, status);
-    if (got == 0) return {};
+    if (window.empty()) return {};
     if (pos > std::numeric_limits<int32_t>::max()) {
       return failure(ObjectIoError::malformed, {}, "object" + at_offset(pos) + " beyond 2 GiB");
     }
     ObjectEntry entry;
-    const ObjectScanError error =
-        decode_scan_window(std::span(window.data(), got), static_cast<int32_t>(pos), &entry);
+    const ObjectScanError error = decode_scan_window(window, static_cast<int32_t>(pos), &entry);
     if (error == ObjectScanError::cut_short) {
       return failure(ObjectIoError::unexpected_eof, {},
                      object_scan_error_text(error) + at_offset(pos));
@@ -107,6 +138,9 @@ ObjectIoResult scan_directory(Input& in, std::vector<ObjectEntry>* out) {
     if (pos + entry.total_length > file_size) {
       return failure(ObjectIoError::unexpected_eof, {},
                      "object" + at_offset(pos) + " runs past the end of the file");
+    }
+    if (out->size() == out->capacity()) {
+      reserve_ahead(out, pos - static_cast<int64_t>(OBJECT_HEADER_SIZE), file_size);
     }
     pos += entry.total_length;
     out->push_back(std::move(entry));
@@ -129,13 +163,25 @@ ObjectIoResult read_all(BlockReader& in, int64_t offset, uint8_t* buf, size_t n)
   return {};
 }
 
-// Copies `n` bytes from `offset` on to the output, in chunks.
+// Copies `n` bytes from `offset` on to the output in chunks of at most
+// 4096 bytes, each read whole before it is written (a file that ends early
+// writes no part of the chunk it ends in). A chunk is looked at in the
+// reader's block, or copied out when the block is smaller.
 ObjectIoResult copy_bytes(BlockReader& in, int64_t offset, BlockWriter& out, size_t n) {
   std::array<uint8_t, OBJECT_COPY_CHUNK> chunk;
   while (n > 0) {
     const size_t part = std::min(n, chunk.size());
-    if (ObjectIoResult r = read_all(in, offset, chunk.data(), part); !r.ok()) return r;
-    if (ObjectIoResult r = written(out.append(std::span(chunk.data(), part))); !r.ok()) return r;
+    std::span<const uint8_t> piece;
+    if (part <= in.block_size()) {
+      if (platform::Status status = in.view(offset, part, &piece); !status.ok()) {
+        return failure(ObjectIoError::read_failed, status);
+      }
+      if (piece.size() < part) return failure(ObjectIoError::unexpected_eof);
+    } else {
+      if (ObjectIoResult r = read_all(in, offset, chunk.data(), part); !r.ok()) return r;
+      piece = std::span(chunk.data(), part);
+    }
+    if (ObjectIoResult r = written(out.append(piece)); !r.ok()) return r;
     offset += static_cast<int64_t>(part);
     n -= part;
   }
@@ -181,12 +227,13 @@ ObjectIoResult read_object_header(platform::File& in) {
 }
 
 ObjectIoResult read_object_directory(platform::File& in, std::vector<ObjectEntry>* out) {
-  FileWindows windows{in};
+  FileWindows windows{in, {}};
   return scan_directory(windows, out);
 }
 
 ObjectIoResult read_object_directory(BlockReader& in, std::vector<ObjectEntry>* out) {
-  return scan_directory(in, out);
+  BlockWindows windows{in, {}};
+  return scan_directory(windows, out);
 }
 
 ObjectIoResult read_object_bytes(const ObjectEntry& entry, platform::File& in,

@@ -303,51 +303,67 @@ Reference reference_of(const std::vector<uint8_t>& bytes) {
   return ref;
 }
 
-TEST(BufferedObjectIo, AgreesWithTheFileOperationsAtEveryBlockSize) {
-  std::vector<std::vector<uint8_t>> inputs;
-  const std::vector<uint8_t> whole = small_file();
-  for (size_t cut = 0; cut <= whole.size(); ++cut) {
-    inputs.emplace_back(whole.begin(), whole.begin() + static_cast<long>(cut));
-  }
-  const std::vector<uint8_t> unterminated_name = {4, 0, 'A', 'B', 'C', 'D', 0, 0};
-  inputs.push_back(ObjectFileBuilder().add("OK", "x").add_raw(unterminated_name).bytes());
-  inputs.push_back(ObjectFileBuilder().version(0, 1).add("OK", "x").bytes());
-  inputs.push_back(ObjectFileBuilder().magic("ORX").bytes());
-  for (const std::vector<uint8_t>& bytes : inputs) {
-    const Reference ref = reference_of(bytes);
-    for (size_t block = 1; block <= 48; ++block) {
-      SCOPED_TRACE(std::to_string(bytes.size()) + " bytes, block " + std::to_string(block));
-      MemoryFile in(bytes);
-      BlockReader reader(in, block);
-      ScanResult scan;
-      scan.result = read_object_directory(reader, &scan.entries);
-      expect_same_result(scan.result, ref.scan.result);
-      expect_entries(scan.entries, ref.scan.entries);
-      if (scan.entries.size() != ref.scan.entries.size()) continue;
-      // Objects read back to front, so that reads jump backwards too.
-      for (size_t i = scan.entries.size(); i-- > 0;) {
-        const ObjectEntry& e = scan.entries[i];
-        std::vector<uint8_t> object;
-        ASSERT_TRUE(read_object_bytes(e, reader, &object).ok());
-        EXPECT_EQ(object, ref.objects[i]);
-        MemoryFile out;
-        BlockWriter writer(out, block);
-        ASSERT_TRUE(write_object_header(writer).ok());
-        ASSERT_TRUE(copy_object_renamed(e, reader, writer, "R").ok());
-        ASSERT_TRUE(flush_output(writer).ok());
-        EXPECT_EQ(out.data(), ref.renamed[i]);
-      }
+// Compares the buffered operations on `bytes` with the File ones at each
+// of the block sizes.
+void expect_agreement(const std::vector<uint8_t>& bytes, size_t first_block, size_t last_block) {
+  const Reference ref = reference_of(bytes);
+  for (size_t block = first_block; block <= last_block; ++block) {
+    SCOPED_TRACE(std::to_string(bytes.size()) + " bytes, block " + std::to_string(block));
+    MemoryFile in(bytes);
+    BlockReader reader(in, block);
+    ScanResult scan;
+    scan.result = read_object_directory(reader, &scan.entries);
+    expect_same_result(scan.result, ref.scan.result);
+    expect_entries(scan.entries, ref.scan.entries);
+    if (scan.entries.size() != ref.scan.entries.size()) continue;
+    // Objects read back to front, so that reads jump backwards too.
+    for (size_t i = scan.entries.size(); i-- > 0;) {
+      const ObjectEntry& e = scan.entries[i];
+      std::vector<uint8_t> object;
+      ASSERT_TRUE(read_object_bytes(e, reader, &object).ok());
+      EXPECT_EQ(object, ref.objects[i]);
       MemoryFile out;
       BlockWriter writer(out, block);
-      size_t copied = 0;
-      for (const ObjectEntry& e : scan.entries) {
-        ASSERT_TRUE(copy_object(e, reader, writer).ok());
-        copied += e.total_length;
-      }
+      ASSERT_TRUE(write_object_header(writer).ok());
+      ASSERT_TRUE(copy_object_renamed(e, reader, writer, "R").ok());
       ASSERT_TRUE(flush_output(writer).ok());
-      EXPECT_EQ(out.data(), std::vector<uint8_t>(bytes.begin() + 5,
-                                                 bytes.begin() + 5 + static_cast<long>(copied)));
+      EXPECT_EQ(out.data(), ref.renamed[i]);
     }
+    MemoryFile out;
+    BlockWriter writer(out, block);
+    size_t copied = 0;
+    for (const ObjectEntry& e : scan.entries) {
+      ASSERT_TRUE(copy_object(e, reader, writer).ok());
+      copied += e.total_length;
+    }
+    ASSERT_TRUE(flush_output(writer).ok());
+    EXPECT_EQ(out.data(), std::vector<uint8_t>(bytes.begin() + 5,
+                                               bytes.begin() + 5 + static_cast<long>(copied)));
+  }
+}
+
+TEST(BufferedObjectIo, AgreesWithTheFileOperationsAtEveryBlockSize) {
+  // Blocks smaller than a scan window, over a small file cut at every length
+  // and a few damaged ones.
+  const std::vector<uint8_t> whole = small_file();
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    expect_agreement(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)), 1,
+                     48);
+  }
+  const std::vector<uint8_t> unterminated_name = {4, 0, 'A', 'B', 'C', 'D', 0, 0};
+  expect_agreement(ObjectFileBuilder().add("OK", "x").add_raw(unterminated_name).bytes(), 1, 48);
+  expect_agreement(ObjectFileBuilder().version(0, 1).add("OK", "x").bytes(), 1, 48);
+  expect_agreement(ObjectFileBuilder().magic("ORX").bytes(), 1, 48);
+  // Blocks that hold a window, which the scan then reads in place, over a
+  // file of many objects, one of them longer than the blocks.
+  ObjectFileBuilder many;
+  for (int i = 0; i < 40; ++i) many.add("OBJECT" + std::to_string(i), filled(static_cast<size_t>(i * 13 % 70), 1));
+  many.add("LONG", filled(900, 2)).add("LAST", "z");
+  const std::vector<uint8_t> bytes = many.bytes();
+  expect_agreement(bytes, 260, 420);
+  for (size_t cut = 1; cut < 20; ++cut) {
+    expect_agreement(std::vector<uint8_t>(bytes.begin(), bytes.end() - static_cast<long>(cut * 37)),
+                     260, 300);
   }
 }
 

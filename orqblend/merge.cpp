@@ -21,13 +21,6 @@ using formats::ObjectIoResult;
 
 namespace {
 
-std::vector<std::string> names_of(const std::vector<ObjectEntry>& directory) {
-  std::vector<std::string> names;
-  names.reserve(directory.size());
-  for (const ObjectEntry& e : directory) names.push_back(e.name);
-  return names;
-}
-
 // N, the length of the object's name field.
 ObjectIoResult read_name_field_length(const ObjectEntry& entry, formats::BlockReader& in,
                                       uint16_t* out) {
@@ -58,7 +51,7 @@ class Merger {
     if (!check(formats::write_object_header(output_), "")) return;
     if (!check(formats::read_object_directory(source_, &source_dir_), job_.source_name)) return;
     if (base_ && !check(formats::read_object_directory(*base_, &base_dir_), job_.base_name)) return;
-    source_index_ = NameIndex(names_of(source_dir_));
+    source_index_ = NameIndex::of_directory(source_dir_);
     held_by_base_.assign(source_dir_.size(), false);
     for (const ObjectEntry& b : base_dir_) {
       if (!merge_base_object(b)) return;
@@ -177,7 +170,7 @@ class Merger {
   // The base directory's names, indexed the first time a starred name is
   // looked up.
   const NameIndex& base_index() {
-    if (!base_index_) base_index_.emplace(names_of(base_dir_));
+    if (!base_index_) base_index_ = NameIndex::of_directory(base_dir_);
     return *base_index_;
   }
 

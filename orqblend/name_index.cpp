@@ -29,20 +29,31 @@ bool same_folded(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-NameIndex::NameIndex(std::vector<std::string> names) : names_(std::move(names)) {
-  size_t size = 8;
-  while (size < 2 * names_.size()) size *= 2;
-  slots_.assign(size, Slot{});
-  first_of_.resize(names_.size());
-  const size_t mask = size - 1;
-  for (size_t i = 0; i < names_.size(); ++i) {
-    const uint32_t hash = folded_hash(names_[i]);
+NameIndex::NameIndex(std::vector<std::string> names) : names_(std::move(names)) { build(); }
+
+NameIndex NameIndex::of_directory(const std::vector<formats::ObjectEntry>& directory) {
+  NameIndex index;
+  index.directory_ = &directory;
+  index.build();
+  return index;
+}
+
+void NameIndex::build() {
+  const size_t count = size();
+  size_t slots = 8;
+  while (slots < count + count / 2) slots *= 2;
+  slots_.assign(slots, Slot{});
+  first_of_.resize(count);
+  const size_t mask = slots - 1;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view n = name(i);
+    const uint32_t hash = folded_hash(n);
     first_of_[i] = static_cast<uint32_t>(i);
     bool earlier_found = false;
     size_t at = hash & mask;
     for (; slots_[at].position != 0; at = (at + 1) & mask) {
       const size_t other = size_t{slots_[at].position} - 1;
-      if (!earlier_found && slots_[at].hash == hash && same_folded(names_[other], names_[i])) {
+      if (!earlier_found && slots_[at].hash == hash && same_folded(name(other), n)) {
         first_of_[i] = static_cast<uint32_t>(other);
         earlier_found = true;
       }
@@ -64,7 +75,7 @@ bool NameIndex::probe(uint32_t hash, Visit visit) const {
 std::optional<size_t> NameIndex::find_first(std::string_view name) const {
   std::optional<size_t> found;
   probe(folded_hash(name), [&](size_t position) {
-    if (!same_folded(names_[position], name)) return false;
+    if (!same_folded(this->name(position), name)) return false;
     found = position;
     return true;
   });
@@ -72,7 +83,7 @@ std::optional<size_t> NameIndex::find_first(std::string_view name) const {
 }
 
 bool NameIndex::contains_exact(std::string_view name) const {
-  return probe(folded_hash(name), [&](size_t position) { return names_[position] == name; });
+  return probe(folded_hash(name), [&](size_t position) { return this->name(position) == name; });
 }
 
 }  // namespace orq::orqblend

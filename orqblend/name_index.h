@@ -12,12 +12,18 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/object_file.h"
+
 namespace orq::orqblend {
 
 class NameIndex {
  public:
   NameIndex() = default;
+  // An index that keeps the names.
   explicit NameIndex(std::vector<std::string> names);
+  // An index over a directory's names, which it reads in place: the
+  // directory must outlive the index and stay as it is.
+  static NameIndex of_directory(const std::vector<formats::ObjectEntry>& directory);
 
   // Position of the first name equal to `name` without regard to case.
   std::optional<size_t> find_first(std::string_view name) const;
@@ -34,14 +40,23 @@ class NameIndex {
     uint32_t position = 0;  // of the name, plus one; 0: the slot is free
   };
 
+  // Puts every name into the table.
+  void build();
+  std::string_view name(size_t position) const {
+    return directory_ != nullptr ? std::string_view((*directory_)[position].name)
+                                 : std::string_view(names_[position]);
+  }
+  size_t size() const { return directory_ != nullptr ? directory_->size() : names_.size(); }
+
   // Calls `visit(position)` for each name whose folded hash is `hash`, in
   // the order the names were given, until it returns true.
   template <typename Visit>
   bool probe(uint32_t hash, Visit visit) const;
 
   std::vector<std::string> names_;
+  const std::vector<formats::ObjectEntry>* directory_ = nullptr;
   std::vector<uint32_t> first_of_;
-  std::vector<Slot> slots_;  // a power of two, at most half of them in use
+  std::vector<Slot> slots_;  // a power of two, at most two thirds of them in use
 };
 
 }  // namespace orq::orqblend

@@ -57,6 +57,19 @@ TEST(NameIndex, ManyNamesEachFindTheirFirst) {
   EXPECT_FALSE(index.contains("form" + std::to_string(count)));
 }
 
+TEST(NameIndex, ADirectorysNamesReadInPlace) {
+  const std::vector<formats::ObjectEntry> directory = {
+      {5, "MEMO", 10}, {15, "note", 10}, {25, "memo", 10}, {35, "MEMO*", 11}};
+  const NameIndex index = NameIndex::of_directory(directory);
+  EXPECT_EQ(index.find_first("Memo"), 0u);
+  EXPECT_EQ(index.find_first("NOTE"), 1u);
+  EXPECT_EQ(index.first_of(2), 0u);
+  EXPECT_EQ(index.first_of(3), 3u);
+  EXPECT_TRUE(index.contains_exact("MEMO*"));
+  EXPECT_FALSE(index.contains_exact("memo*"));
+  EXPECT_FALSE(index.contains("LETTER"));
+}
+
 TEST(NameIndex, AnEmptyIndexHoldsNothing) {
   const NameIndex empty;
   EXPECT_FALSE(empty.contains("A"));
