@@ -337,8 +337,9 @@ void expect_agreement(const std::vector<uint8_t>& bytes, size_t first_block, siz
       copied += e.total_length;
     }
     ASSERT_TRUE(flush_output(writer).ok());
-    EXPECT_EQ(out.data(), std::vector<uint8_t>(bytes.begin() + 5,
-                                               bytes.begin() + 5 + static_cast<long>(copied)));
+    std::vector<uint8_t> objects;
+    if (copied > 0) objects.assign(bytes.begin() + 5, bytes.begin() + 5 + static_cast<long>(copied));
+    EXPECT_EQ(out.data(), objects);
   }
 }
 
