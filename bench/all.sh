@@ -51,7 +51,8 @@ trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 run_timed() {
   local out=$1 start end
   shift
-  rm -f "$out"
+  case $out in "$scratch"/*) ;; *) echo "run_timed: output must lie in $scratch" >&2; exit 2 ;; esac
+  [ -f "$out" ] && rm -f "$out"
   start=$EPOCHREALTIME
   if ! "$@" >"$out" 2>"$scratch/stderr"; then
     echo "FAILED: $*" >&2
@@ -106,7 +107,7 @@ bench_orqblend() {
       run_timed "$scratch/cat.out" cat "$gen/ORQ.GET" "$gen/NEW.GET"
       t=$LAST_S
       best_cat=$(min "$best_cat" "$t")
-      run_timed /dev/null sync "$scratch/cat.out"
+      run_timed "$scratch/sync.out" sync "$scratch/cat.out"
       best_sync=$(min "$best_sync" "$(awk -v a="$t" -v b="$LAST_S" 'BEGIN { print a + b }')")
 
       rm -rf "$work" && mkdir -p "$work" && cp "$gen/NEW.GET" "$work"/

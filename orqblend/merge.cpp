@@ -1,6 +1,8 @@
 // The merge passes: every base object in base order at its own place, then
 // the source objects that the base does not hold, in source order. Names
-// are matched through case-folded indexes of both directories.
+// are matched through a case-folded index of the source directory (the
+// base directory is indexed only when a starred name must be looked up).
+// Both files are read through blocks and the merged file written in blocks.
 #include "orqblend/merge.h"
 
 #include <array>
@@ -41,6 +43,9 @@ ObjectIoResult read_name_field_length(const ObjectEntry& entry, formats::BlockRe
   return r;
 }
 
+// How many base objects ahead the base pass fetches index places.
+constexpr size_t LOOK_AHEAD = 8;
+
 class Merger {
  public:
   Merger(const MergeJob& job, formats::BlockReader& source, formats::BlockReader* base,
@@ -53,8 +58,13 @@ class Merger {
     if (base_ && !check(formats::read_object_directory(*base_, &base_dir_), job_.base_name)) return;
     source_index_ = NameIndex::of_directory(source_dir_);
     held_by_base_.assign(source_dir_.size(), false);
-    for (const ObjectEntry& b : base_dir_) {
-      if (!merge_base_object(b)) return;
+    // The base names' places in the source index are fetched a few objects
+    // ahead, so that the pass seldom waits for memory.
+    std::vector<uint32_t> hashes(base_dir_.size());
+    for (size_t i = 0; i < base_dir_.size(); ++i) hashes[i] = NameIndex::hash_of(base_dir_[i].name);
+    for (size_t i = 0; i < base_dir_.size(); ++i) {
+      if (i + LOOK_AHEAD < hashes.size()) source_index_.prefetch(hashes[i + LOOK_AHEAD]);
+      if (!merge_base_object(base_dir_[i], hashes[i])) return;
     }
     for (size_t i = 0; i < source_dir_.size(); ++i) {
       if (!add_source_object(i)) return;
@@ -84,8 +94,8 @@ class Merger {
     return check(formats::write_all(output_, copied_set_.buffer), "");
   }
 
-  bool merge_base_object(const ObjectEntry& b) {
-    const std::optional<size_t> match = source_index_.find_first(b.name);
+  bool merge_base_object(const ObjectEntry& b, uint32_t hash) {
+    const std::optional<size_t> match = source_index_.find_first(b.name, hash);
     if (!match) return copy_base(b);
     held_by_base_[*match] = true;
     const ObjectEntry& s = source_dir_[*match];

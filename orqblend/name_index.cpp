@@ -72,9 +72,19 @@ bool NameIndex::probe(uint32_t hash, Visit visit) const {
   return false;
 }
 
+uint32_t NameIndex::hash_of(std::string_view name) { return folded_hash(name); }
+
+void NameIndex::prefetch(uint32_t hash) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
 std::optional<size_t> NameIndex::find_first(std::string_view name) const {
+  return find_first(name, folded_hash(name));
+}
+
+std::optional<size_t> NameIndex::find_first(std::string_view name, uint32_t hash) const {
   std::optional<size_t> found;
-  probe(folded_hash(name), [&](size_t position) {
+  probe(hash, [&](size_t position) {
     if (!same_folded(this->name(position), name)) return false;
     found = position;
     return true;

@@ -27,6 +27,13 @@ class NameIndex {
 
   // Position of the first name equal to `name` without regard to case.
   std::optional<size_t> find_first(std::string_view name) const;
+  // The same with the name's hash (hash_of) already at hand.
+  std::optional<size_t> find_first(std::string_view name, uint32_t hash) const;
+  // The case-folded hash that look-ups of `name` go by.
+  static uint32_t hash_of(std::string_view name);
+  // Starts bringing the table's place for `hash` into the processor's cache,
+  // for a look-up a little later (a pass over many names looks ahead).
+  void prefetch(uint32_t hash) const;
   // Position of the first name equal, without regard to case, to the name
   // at `position` (the position itself when no earlier name is).
   size_t first_of(size_t position) const { return first_of_[position]; }
