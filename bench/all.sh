@@ -77,6 +77,7 @@ min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : 
 max() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 > a + 0) ? b : a }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+per() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 # syscalls <command...>: the number of system calls the command makes.
 syscalls() {
@@ -125,10 +126,10 @@ bench_orqblend() {
     list_calls=$(cd "$work" && syscalls "$bin/orqblend" NEW.GET -l)
     peak_list=$(cd "$work" && peak_kib "$scratch/list.txt" "$bin/orqblend" NEW.GET -l)
     row "$n" "merge 2 x $n" "$(ms "$best_merge")" "cat both > file" "$(ms "$best_cat")" \
-      "$(ratio "$best_merge" "$best_cat")" "$merge_calls" "$(ratio "$merge_calls" $((2 * n)))" "$peak_merge"
+      "$(ratio "$best_merge" "$best_cat")" "$merge_calls" "$(per "$merge_calls" $((2 * n)))" "$peak_merge"
     row "" "" "" "cat both > file, sync" "$(ms "$best_sync")" "$(ratio "$best_merge" "$best_sync")" "" "" ""
     row "$n" "list $n (-l)" "$(ms "$best_list")" "cat file > file" "$(ms "$best_cat1")" \
-      "$(ratio "$best_list" "$best_cat1")" "$list_calls" "$(ratio "$list_calls" "$n")" "$peak_list"
+      "$(ratio "$best_list" "$best_cat1")" "$list_calls" "$(per "$list_calls" "$n")" "$peak_list"
     merge_s[$n]=$best_merge
     list_s[$n]=$best_list
     [ -z "$first_per_object" ] && first_per_object=$n
@@ -165,7 +166,7 @@ bench_termlist() {
   peak=$(cd "$dir" && peak_kib "$scratch/termlist.txt" setsid "$bin/termlist" BENCH out.lst)
   row keywords operation "ms" anchor "ms" ratio calls "calls/kw" "peak KiB"
   row "$keywords" "termlist BENCH" "$(ms "$best_list")" "sort -f words > file" "$(ms "$best_sort")" \
-    "$(ratio "$best_list" "$best_sort")" "$calls" "$(ratio "$calls" "$keywords")" "$peak"
+    "$(ratio "$best_list" "$best_sort")" "$calls" "$(per "$calls" "$keywords")" "$peak"
   echo
 }
 

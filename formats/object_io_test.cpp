@@ -368,6 +368,27 @@ TEST(BufferedObjectIo, AgreesWithTheFileOperationsAtEveryBlockSize) {
   }
 }
 
+TEST(BufferedObjectIo, ObjectsAcrossAndAtBlockEdges) {
+  // With 16-byte blocks the first object ends exactly at the end of the
+  // first block and the third object's name-length word straddles the
+  // second edge (bytes 31 and 32); with 41-byte blocks that object's
+  // body-length word straddles the first edge (bytes 40 and 41).
+  ObjectFileBuilder b;
+  b.add("A", std::string(16 - 5 - 2 - 2 - 2, 'a'));  // 5 + 11 = 16
+  b.add("NAME", std::string(31 - 16 - 2 - 5 - 2, 'b'));  // ends at 31
+  b.add("LONGER", std::string(20, 'c'));  // N at bytes 31-32, M at 40-41
+  b.add("Z", "");
+  const std::vector<uint8_t> bytes = b.bytes();
+  std::vector<ObjectEntry> entries;
+  MemoryFile plain(bytes);
+  ASSERT_TRUE(read_object_directory(plain, &entries).ok());
+  ASSERT_EQ(entries[0].offset + entries[0].total_length, 16);
+  ASSERT_EQ(entries[1].offset + entries[1].total_length, 31);
+  ASSERT_EQ(entries[2].offset + 2 + 7, 40);
+  expect_agreement(bytes, 16, 16);
+  expect_agreement(bytes, 41, 41);
+}
+
 TEST(BufferedObjectIo, WritesWhatTheFileOperationsWrite) {
   const std::vector<uint8_t> body = orq::testing::set_body({KeyDef{'q', {'r'}}});
   MemoryFile direct;
