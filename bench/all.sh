@@ -13,6 +13,7 @@
 #   SKIP_BUILD=1 BUILD_DIR=build bench/all.sh
 #   RUNS=7 ORQBLEND_SIZES="2000 20000" KEYWORDS=30000 BURST=40 bench/all.sh
 #   PARTS="orqblend termlist" bench/all.sh   # any of: orqblend termlist designer basemend
+#   JOBS=6 bench/all.sh           # parallel jobs of the build (default: Ninja's)
 #
 # Each timing is the best of RUNS runs (default 11); both sides of a ratio
 # are started the same way from this shell with their output sent to a new
@@ -36,7 +37,7 @@ done
 
 if [ "${SKIP_BUILD:-0}" != 1 ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORQ_BENCH=ON >/dev/null
-  cmake --build "$build" --target orqblend orqblend_bench_data termlist termlist_bench_data \
+  cmake --build "$build" ${JOBS:+-j "$JOBS"} --target orqblend orqblend_bench_data termlist termlist_bench_data \
     basemend basemend_sample orqgdn gdnlaunch gdn_template_bench >/dev/null
 fi
 bin=$build/bin
