@@ -1,7 +1,9 @@
 // File-level operations on object files over platform::File: the header
 // check, the directory scan, whole-object reads and copies (plain or under a
-// new name) and header/object writes. Nothing here prints; callers map an
-// ObjectIoError to their own messages.
+// new name) and header/object writes; and the same operations over a
+// BlockReader and a BlockWriter, for whole-file passes that read and write
+// through large blocks. Nothing here prints; callers map an ObjectIoError
+// to their own messages.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/block_reader.h"
+#include "formats/block_writer.h"
 #include "formats/object_file.h"
 #include "platform/file.h"
 #include "platform/status.h"
@@ -72,5 +76,23 @@ ObjectIoResult write_object(platform::File& out, std::string_view name,
 // Writes bytes, mapping a short count to disk_full and a system error to
 // write_failed.
 ObjectIoResult write_all(platform::File& out, std::span<const uint8_t> bytes);
+
+// The operations above over buffered input and output. Results, errors and
+// the bytes written are those of the File versions; only the system calls
+// differ: reads come from blocks in memory, and what is appended reaches
+// the file when a block fills or at flush_output. A failed write is
+// reported by the append or flush that made it.
+ObjectIoResult read_object_directory(BlockReader& in, std::vector<ObjectEntry>* out);
+ObjectIoResult copy_object(const ObjectEntry& entry, BlockReader& in, BlockWriter& out);
+ObjectIoResult copy_object_renamed(const ObjectEntry& entry, BlockReader& in, BlockWriter& out,
+                                   std::string_view new_name);
+ObjectIoResult read_object_bytes(const ObjectEntry& entry, BlockReader& in,
+                                 std::vector<uint8_t>* out);
+ObjectIoResult write_object_header(BlockWriter& out);
+ObjectIoResult write_object(BlockWriter& out, std::string_view name,
+                            std::span<const uint8_t> body);
+ObjectIoResult write_all(BlockWriter& out, std::span<const uint8_t> bytes);
+// Writes what waits in the output's block.
+ObjectIoResult flush_output(BlockWriter& out);
 
 }  // namespace orq::formats

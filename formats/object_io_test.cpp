@@ -1,5 +1,7 @@
 // Tests of the object file operations over a File: directory scan, copies
-// (plain and renamed), whole-object reads, writes, and every failure kind.
+// (plain and renamed), whole-object reads, writes, and every failure kind;
+// and of the same operations over a BlockReader and BlockWriter, which must
+// agree with them byte for byte and error for error at every block size.
 #include "formats/object_io.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +252,196 @@ TEST(ObjectWrite, WritesWhatTheFixtureBuilds) {
   MemoryFile full;
   full.set_capacity(3);
   EXPECT_EQ(write_object_header(full).error, ObjectIoError::disk_full);
+}
+
+
+// A small file whose objects, at the block sizes below, put every kind of
+// block edge somewhere: inside a length word, between a name and its body
+// length, at a body's last byte.
+std::vector<uint8_t> small_file() {
+  return ObjectFileBuilder()
+      .add("A", "")
+      .add("NAME", "body")
+      .add_set("SET", {KeyDef{'a', {'b'}}, KeyDef{special_key(6), {}}})
+      .add("LONGER NAME", filled(37, 5))
+      .add("Z", "z")
+      .bytes();
+}
+
+struct ScanResult {
+  ObjectIoResult result;
+  std::vector<ObjectEntry> entries;
+};
+
+void expect_same_result(const ObjectIoResult& got, const ObjectIoResult& want) {
+  EXPECT_EQ(got.error, want.error);
+  EXPECT_EQ(got.status.error, want.status.error);
+  EXPECT_EQ(got.detail, want.detail);
+}
+
+// Each inputs' directory, object bytes and copies through the File
+// operations, to compare the buffered ones with.
+struct Reference {
+  ScanResult scan;
+  std::vector<std::vector<uint8_t>> objects;
+  std::vector<std::vector<uint8_t>> renamed;  // under "R", after a header
+};
+
+Reference reference_of(const std::vector<uint8_t>& bytes) {
+  Reference ref;
+  MemoryFile in(bytes);
+  ref.scan.result = read_object_directory(in, &ref.scan.entries);
+  for (const ObjectEntry& e : ref.scan.entries) {
+    std::vector<uint8_t> whole;
+    EXPECT_TRUE(read_object_bytes(e, in, &whole).ok());
+    ref.objects.push_back(whole);
+    MemoryFile out;
+    EXPECT_TRUE(write_object_header(out).ok());
+    EXPECT_TRUE(copy_object_renamed(e, in, out, "R").ok());
+    ref.renamed.push_back(out.data());
+  }
+  return ref;
+}
+
+// Compares the buffered operations on `bytes` with the File ones at each
+// of the block sizes.
+void expect_agreement(const std::vector<uint8_t>& bytes, size_t first_block, size_t last_block) {
+  const Reference ref = reference_of(bytes);
+  for (size_t block = first_block; block <= last_block; ++block) {
+    SCOPED_TRACE(std::to_string(bytes.size()) + " bytes, block " + std::to_string(block));
+    MemoryFile in(bytes);
+    BlockReader reader(in, block);
+    ScanResult scan;
+    scan.result = read_object_directory(reader, &scan.entries);
+    expect_same_result(scan.result, ref.scan.result);
+    expect_entries(scan.entries, ref.scan.entries);
+    if (scan.entries.size() != ref.scan.entries.size()) continue;
+    // Objects read back to front, so that reads jump backwards too.
+    for (size_t i = scan.entries.size(); i-- > 0;) {
+      const ObjectEntry& e = scan.entries[i];
+      std::vector<uint8_t> object;
+      ASSERT_TRUE(read_object_bytes(e, reader, &object).ok());
+      EXPECT_EQ(object, ref.objects[i]);
+      MemoryFile out;
+      BlockWriter writer(out, block);
+      ASSERT_TRUE(write_object_header(writer).ok());
+      ASSERT_TRUE(copy_object_renamed(e, reader, writer, "R").ok());
+      ASSERT_TRUE(flush_output(writer).ok());
+      EXPECT_EQ(out.data(), ref.renamed[i]);
+    }
+    MemoryFile out;
+    BlockWriter writer(out, block);
+    size_t copied = 0;
+    for (const ObjectEntry& e : scan.entries) {
+      ASSERT_TRUE(copy_object(e, reader, writer).ok());
+      copied += e.total_length;
+    }
+    ASSERT_TRUE(flush_output(writer).ok());
+    std::vector<uint8_t> objects;
+    if (copied > 0) objects.assign(bytes.begin() + 5, bytes.begin() + 5 + static_cast<long>(copied));
+    EXPECT_EQ(out.data(), objects);
+  }
+}
+
+TEST(BufferedObjectIo, AgreesWithTheFileOperationsAtEveryBlockSize) {
+  // Blocks smaller than a scan window, over a small file cut at every length
+  // and a few damaged ones.
+  const std::vector<uint8_t> whole = small_file();
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    expect_agreement(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)), 1,
+                     48);
+  }
+  const std::vector<uint8_t> unterminated_name = {4, 0, 'A', 'B', 'C', 'D', 0, 0};
+  expect_agreement(ObjectFileBuilder().add("OK", "x").add_raw(unterminated_name).bytes(), 1, 48);
+  expect_agreement(ObjectFileBuilder().version(0, 1).add("OK", "x").bytes(), 1, 48);
+  expect_agreement(ObjectFileBuilder().magic("ORX").bytes(), 1, 48);
+  // Blocks that hold a window, which the scan then reads in place, over a
+  // file of many objects, one of them longer than the blocks.
+  ObjectFileBuilder many;
+  for (int i = 0; i < 40; ++i) many.add("OBJECT" + std::to_string(i), filled(static_cast<size_t>(i * 13 % 70), 1));
+  many.add("LONG", filled(900, 2)).add("LAST", "z");
+  const std::vector<uint8_t> bytes = many.bytes();
+  expect_agreement(bytes, 260, 420);
+  for (size_t cut = 1; cut < 20; ++cut) {
+    expect_agreement(std::vector<uint8_t>(bytes.begin(), bytes.end() - static_cast<long>(cut * 37)),
+                     260, 300);
+  }
+}
+
+TEST(BufferedObjectIo, ObjectsAcrossAndAtBlockEdges) {
+  // With 16-byte blocks the first object ends exactly at the end of the
+  // first block and the third object's name-length word straddles the
+  // second edge (bytes 31 and 32); with 41-byte blocks that object's
+  // body-length word straddles the first edge (bytes 40 and 41).
+  ObjectFileBuilder b;
+  b.add("A", std::string(16 - 5 - 2 - 2 - 2, 'a'));  // 5 + 11 = 16
+  b.add("NAME", std::string(31 - 16 - 2 - 5 - 2, 'b'));  // ends at 31
+  b.add("LONGER", std::string(20, 'c'));  // N at bytes 31-32, M at 40-41
+  b.add("Z", "");
+  const std::vector<uint8_t> bytes = b.bytes();
+  std::vector<ObjectEntry> entries;
+  MemoryFile plain(bytes);
+  ASSERT_TRUE(read_object_directory(plain, &entries).ok());
+  ASSERT_EQ(entries[0].offset + entries[0].total_length, 16);
+  ASSERT_EQ(entries[1].offset + entries[1].total_length, 31);
+  ASSERT_EQ(entries[2].offset + 2 + 7, 40);
+  expect_agreement(bytes, 16, 16);
+  expect_agreement(bytes, 41, 41);
+}
+
+TEST(BufferedObjectIo, WritesWhatTheFileOperationsWrite) {
+  const std::vector<uint8_t> body = orq::testing::set_body({KeyDef{'q', {'r'}}});
+  MemoryFile direct;
+  ASSERT_TRUE(write_object_header(direct).ok());
+  ASSERT_TRUE(write_object(direct, "SET", body).ok());
+  ASSERT_TRUE(write_object(direct, "", {}).ok());
+  MemoryFile buffered;
+  BlockWriter writer(buffered, 7);
+  ASSERT_TRUE(write_object_header(writer).ok());
+  ASSERT_TRUE(write_object(writer, "SET", body).ok());
+  ASSERT_TRUE(write_object(writer, "", {}).ok());
+  EXPECT_EQ(write_object(writer, std::string(256, 'n'), {}).error, ObjectIoError::malformed);
+  ASSERT_TRUE(flush_output(writer).ok());
+  EXPECT_EQ(buffered.data(), direct.data());
+}
+
+TEST(BufferedObjectIo, FailuresMapAsForAFile) {
+  const Sample s = sample_file();
+  const ObjectEntry& big = s.entries[2];
+  {
+    MemoryFile in(s.bytes);
+    in.set_max_read(1000);
+    in.fail_reads_from(3, EIO);  // the first block arrives in pieces; the third fails
+    BlockReader reader(in, 4096);
+    std::vector<ObjectEntry> entries;
+    const ObjectIoResult r = read_object_directory(reader, &entries);
+    EXPECT_EQ(r.error, ObjectIoError::read_failed);
+    EXPECT_EQ(r.status.error, EIO);
+  }
+  {
+    MemoryFile cut(std::span(s.bytes).first(s.bytes.size() - 1));
+    BlockReader reader(cut);
+    std::vector<uint8_t> whole;
+    EXPECT_EQ(read_object_bytes(big, reader, &whole).error, ObjectIoError::unexpected_eof);
+  }
+  for (bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "renamed" : "plain");
+    MemoryFile in(s.bytes);
+    BlockReader reader(in);
+    MemoryFile full;
+    full.set_capacity(9000);
+    BlockWriter writer(full, 4096);
+    ObjectIoResult r = renamed ? copy_object_renamed(big, reader, writer, "NEW")
+                               : copy_object(big, reader, writer);
+    if (r.ok()) r = flush_output(writer);
+    EXPECT_EQ(r.error, ObjectIoError::disk_full);
+    MemoryFile refusing;
+    refusing.fail_writes_from(1, EACCES);
+    BlockWriter refused(refusing, 4096);
+    r = copy_object(big, reader, refused);
+    EXPECT_EQ(r.error, ObjectIoError::write_failed);
+    EXPECT_EQ(r.status.error, EACCES);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // read, seek, length query, write, short write, sync, close of the merged
 // file, open, lock and rename in turn. Every failure prints its message, ends with
 // status 1 and leaves the ORQ file and the supplemental file byte-identical.
+// One pair of files is larger than the blocks they are read and written in,
+// so that reads and writes also fail in a later block.
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -26,7 +28,21 @@ using test::Obj;
 using test::set;
 using testing::extended_key;
 
+std::vector<Obj> many_objects(const std::string& prefix, int count) {
+  std::vector<Obj> objects;
+  for (int i = 0; i < count; ++i) objects.push_back(obj(prefix + std::to_string(i), std::string(90, 'b')));
+  return objects;
+}
+
 const Scenario SCENARIOS[] = {
+    {"files of several blocks",
+     "ORQ.GET",
+     many_objects("FORM", 3000),
+     "NEW.GET",
+     many_objects("form", 3000),
+     {"NEW.GET", "-s"},
+     "ORQ.GET",
+     "ORQGET.BAK"},
     {"set merge",
      "ORQ.MAC",
      {set("EDIT", {{extended_key(60), {'a'}}}), set("KEEP", {{'k', {}}}),

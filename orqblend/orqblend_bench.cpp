@@ -11,21 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "orqblend/bench_data/bench_templates.h"
 #include "orqblend/orqblend_main.h"
 #include "platform/env.h"
-#include "testing/object_fixture.h"
 #include "testing/scratch_dir.h"
 
 namespace {
 
-std::string template_file(int objects, const std::string& prefix, int shared_from) {
-  orq::testing::ObjectFileBuilder b;
-  const std::string body(120, 't');
-  for (int i = 0; i < objects; ++i) {
-    const bool shared = i >= shared_from;
-    b.add((shared ? std::string("FORM") : prefix) + std::to_string(i), body);
-  }
-  return b.str();
+std::string template_file(int objects, const std::string& prefix) {
+  return orq::orqblend::bench::template_file(objects, prefix).str();
 }
 
 // Runs in a fresh scratch directory made current for the benchmark's life.
@@ -51,8 +45,8 @@ int run(const std::vector<std::string>& args) {
 void BM_MergeTemplates(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchDir d;
-  const std::string orq = template_file(n, "OLD", n / 2);
-  const std::string supplemental = template_file(n, "NEW", n / 2);
+  const std::string orq = template_file(n, "OLD");
+  const std::string supplemental = template_file(n, "NEW");
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(d.dir.file("ORQGET.BAK"));
@@ -67,7 +61,7 @@ void BM_MergeTemplates(benchmark::State& state) {
 void BM_ListTemplates(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchDir d;
-  d.dir.write_file("NEW.GET", template_file(n, "NEW", n));
+  d.dir.write_file("NEW.GET", template_file(n, "NEW"));
   for (auto _ : state) {
     if (run({"NEW.GET", "-l"}) != 0) state.SkipWithError("listing failed");
   }

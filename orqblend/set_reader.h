@@ -24,5 +24,8 @@ struct KeySet {
 
 // A set whose last definition has no terminating zero is malformed.
 formats::ObjectIoResult read_set(const formats::ObjectEntry& entry, platform::File& in, KeySet* out);
+// The same through a reader's blocks.
+formats::ObjectIoResult read_set(const formats::ObjectEntry& entry, formats::BlockReader& in,
+                                 KeySet* out);
 
 }  // namespace orq::orqblend

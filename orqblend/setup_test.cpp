@@ -116,12 +116,13 @@ TEST(Setup, IntermediateFileThatCannotBeCreated) {
 
 TEST(Setup, CopyBuildsTheIntermediateFileBesideTheSupplementalFile) {
   // A full disk while writing leaves the intermediate file where it was made.
+  // The merged file goes out in one write, which the full disk cuts short.
   BlendDir d;
   d.dir().make_dir("far");
   d.write("ORQ.GET", test::file_of({obj("A", std::string(100, 'a'))}));
   d.write("far/NEW.GET", test::file_of({obj("B", "b")}));
   testing::FaultEnv env(platform::default_env());
-  env.add_rule(testing::short_write_nth(2));
+  env.add_rule(testing::short_write_nth(1));
   const test::RunResult r = d.run({"far/new.get", "-c", "-o", "A"}, &env);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error writing to disk.  Disk is probably full.\n" + std::string(CANCEL));

@@ -156,6 +156,7 @@ TerminalBackend::~TerminalBackend() {
 
 void TerminalBackend::shutdown() {
   if (!active_) return;
+  if (draw_owed_) draw();
   active_ = false;
   putp(MODIFY_OTHER_KEYS_OFF);
   endwin();
@@ -171,7 +172,12 @@ bool TerminalBackend::too_small() const { return LINES < SCREEN_ROWS || COLS < S
 void TerminalBackend::present(std::span<const Cell> cells, const CursorView& cursor) {
   cells_.assign(cells.begin(), cells.end());
   cursor_ = cursor;
-  if (active_) draw();
+  if (!active_) return;
+  if (input_waiting()) {
+    draw_owed_ = true;
+    return;
+  }
+  draw();
 }
 
 void TerminalBackend::draw_size_message() {
@@ -184,6 +190,8 @@ void TerminalBackend::draw_size_message() {
 }
 
 void TerminalBackend::draw() {
+  draw_owed_ = false;
+  ++draws_;
   if (too_small()) {
     draw_size_message();
     return;
@@ -209,6 +217,11 @@ void TerminalBackend::handle_resize() {
   if (!too_small()) clearok(curscr, TRUE);
   erase();
   draw();
+}
+
+bool TerminalBackend::input_waiting() const {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
 bool TerminalBackend::input_gone() const {
@@ -296,6 +309,7 @@ KeyEvent TerminalBackend::next_key(int timeout_ms) {
   if (!active_) return {KeyStatus::closed, 0};
   const int64_t deadline = monotonic_ns() + static_cast<int64_t>(std::max(timeout_ms, 0)) * 1'000'000;
   for (;;) {
+    if (draw_owed_ && !input_waiting()) draw();
     const int64_t left_ms = std::max<int64_t>((deadline - monotonic_ns()) / 1'000'000, 0);
     timeout(static_cast<int>(left_ms));
     wint_t ch = 0;

@@ -6,6 +6,10 @@
 // internal error exit, an exit handler for any other exit, and signal
 // handlers for SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals.
 //
+// Keys that arrive together are all read before the screen is drawn again:
+// a screen presented while more input waits is drawn once that input is
+// read, before the next wait for a key (and at the end).
+//
 // A terminal smaller than 80 x 25 shows a one-line message instead of the
 // screen; keys are then ignored until it is large enough, except Q (or
 // Ctrl-C), which quits: the keyboard then counts as gone.
@@ -41,6 +45,9 @@ class TerminalBackend : public ScreenBackend {
   platform::LocalTime local_now() override;
   void shutdown() override;
 
+  // How many times the screen has been drawn on the terminal.
+  int draws() const { return draws_; }
+
  private:
   explicit TerminalBackend(platform::Env& env);
   bool too_small() const;
@@ -48,6 +55,8 @@ class TerminalBackend : public ScreenBackend {
   void draw_size_message();
   void handle_resize();
   bool input_gone() const;
+  // Whether bytes from the terminal wait to be read.
+  bool input_waiting() const;
   // Decodes what follows an ESC; false when it stands for no key.
   bool read_escape(uint16_t* word);
   bool decode_function_key(int code, int extra_modifiers, uint16_t* word);
@@ -59,6 +68,8 @@ class TerminalBackend : public ScreenBackend {
   bool colour_ = false;
   std::vector<Cell> cells_;
   CursorView cursor_;
+  bool draw_owed_ = false;  // a screen was presented while input waited
+  int draws_ = 0;
 };
 
 }  // namespace orq::gdn

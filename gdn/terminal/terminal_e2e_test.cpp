@@ -153,6 +153,38 @@ TEST(TerminalBackendEndToEnd, ScreenAndKeysThroughTmux) {
   EXPECT_EQ(tmux.format("#{alternate_on}"), "0\n");
 }
 
+// The number after `label` on the screen (-1 when it is not there).
+int number_after(const std::string& screen, const std::string& label) {
+  const size_t at = screen.find(label);
+  if (at == std::string::npos) return -1;
+  return std::atoi(screen.c_str() + at + label.size());
+}
+
+TEST(TerminalBackendEndToEnd, KeysThatArriveTogetherAreDrawnOnce) {
+  const Tools tools = find_tools();
+  if (tools.tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_EQ(access(tools.demo.c_str(), X_OK), 0) << "demo not built: " << tools.demo;
+  Tmux tmux(tools.tmux, "burst");
+  ASSERT_TRUE(tmux.start(tools.demo, 80, 25));
+  std::string screen;
+  ASSERT_TRUE(tmux.wait_for("Keys: 0 ", &screen)) << screen;
+  tmux.send_bytes({"61"});
+  ASSERT_TRUE(tmux.wait_for("Keys: 1 ", &screen)) << screen;
+  const int before = number_after(screen, "Draws: ");
+  ASSERT_GE(before, 1) << screen;
+  // Thirty keys in one write to the terminal: each is read and shown on
+  // the screen in memory, and the terminal is drawn once they are all read.
+  tmux.send_bytes(std::vector<std::string>(30, "62"));
+  ASSERT_TRUE(tmux.wait_for("Keys: 31 ", &screen)) << screen;
+  // The draws counted when the last key was read: none during the burst.
+  EXPECT_EQ(number_after(screen, "Draws: "), before + 1) << screen;
+  tmux.send_bytes(F10);
+  ASSERT_TRUE(tmux.wait_for("\u2551 Show message   \u2551", &screen)) << screen;
+  tmux.send_bytes({"71"});  // q: quit
+  ASSERT_TRUE(tmux.wait_for("[end]", &screen)) << screen;
+  EXPECT_NE(screen.find("demo exit status 0"), std::string::npos) << screen;
+}
+
 // The SGR foreground and background codes (30-37, 40-47; "" for the
 // default) in force where `text` begins in the captured screen.
 std::pair<std::string, std::string> colours_at(const std::string& screen, const std::string& text) {

@@ -1,5 +1,6 @@
 // gdn_screen_demo: a small program on the terminal back end. It shows a
-// screen with its process id, reports every key word it reads, and opens a
+// screen with its process id, reports every key word it reads (and how many
+// times the screen had been drawn when it read it), and opens a
 // menu on F10 (a message box, an internal error box, or quit, which ends with
 // status 0), so the terminal path can be driven from outside (tmux) and
 // checked.
@@ -30,10 +31,12 @@ using namespace orq::gdn;
 constexpr ColourBlock DEMO_COLOURS = {0x17, 0x1E, 0, 0, 0x30, 0x4F, 0x70, 0x30, 0x30, 0x07, 0, 0,
                                       0x74, 0x0F, 0x3E, 0, 0, 0, 0, 0, 0, 0, 1, 0x0E};
 
-void show_key(Screen& screen, uint16_t key, int count) {
+void show_key(Screen& screen, uint16_t key, int count, int draws) {
   char text[64];
   std::snprintf(text, sizeof text, "Last key: %04X   Keys: %d ", key, count);
   screen_put(screen, 2, 2, text, false, screen.colours.frame_text);
+  std::snprintf(text, sizeof text, "Draws: %d ", draws);
+  screen_put(screen, 2, 40, text, false, screen.colours.frame_text);
 }
 
 }  // namespace
@@ -55,7 +58,7 @@ int main() {
   char pid_text[32];
   std::snprintf(pid_text, sizeof pid_text, "Process %d", static_cast<int>(getpid()));
   screen_put(screen, 1, 2, pid_text, false, screen.colours.frame_text);
-  show_key(screen, 0, 0);
+  show_key(screen, 0, 0, backend->draws());
   // Colour samples: grey on black (the default colours) and grey on grey.
   screen_put(screen, 3, 2, "Grey", false, 0x07);
   screen_put(screen, 3, 7, "grey", false, 0x77);
@@ -88,7 +91,7 @@ int main() {
   int count = 0;
   while (!quit) {
     const uint16_t key = key_wait(screen);
-    show_key(screen, key, ++count);
+    show_key(screen, key, ++count, backend->draws());
     if (key == BIOS_KEY_F10) menu_run(screen, menu, true);
   }
   screen.end_program(0);
