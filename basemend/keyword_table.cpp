@@ -13,10 +13,10 @@ namespace {
 
 // Index of the first zero byte in window[from, size), or size.
 size_t find_zero(const std::vector<uint8_t>& window, size_t from, size_t size) {
-  for (size_t i = from; i < size; ++i) {
-    if (window[i] == 0) return i;
-  }
-  return size;
+  if (from >= size) return size;
+  const void* found = std::memchr(window.data() + from, 0, size - from);
+  return found == nullptr ? size
+                          : static_cast<size_t>(static_cast<const uint8_t*>(found) - window.data());
 }
 
 // Reads one window at `offset`; *size is 0 at the end of the file.
