@@ -109,23 +109,32 @@ MaybeError Run::execute(const std::string& raw_argument) {
   buffers.reserve(buffer_b, TEXT_BUFFER_SIZE);
   buffer_a.assign(TEXT_BUFFER_SIZE, 0);
 
-  if (MaybeError e = scan_supplemental(*supplemental, work, map, &supplemental_tree, out))
+  // Each pass that builds a key tree writes its nodes into the work file
+  // when it ends.
+  if (MaybeError e = work.pass(
+          [&] { return scan_supplemental(*supplemental, work, map, &supplemental_tree, out); }))
     return e;
   supplemental_end = work.end();
 
   // The header check left the text file positioned behind its header.
   platform::File& text_file = target.file(TEXT_FILE);
-  if (MaybeError e = scan_target(text_file, target.names[TEXT_FILE].shown, work,
-                                 supplemental_tree, map, &target_tree, out))
+  if (MaybeError e = work.pass([&] {
+        return scan_target(text_file, target.names[TEXT_FILE].shown, work, supplemental_tree, map,
+                           &target_tree, out);
+      }))
     return e;
 
   // An update that did not finish may have left tempsaved files half
   // rewritten; its marker, not their state, is what the user must hear of.
   if (MaybeError e = refuse_leftover_work(env, target.base, work.name())) return e;
   const TempsavedPlace tempsaved{&env, target.base, target.reference};
-  if (MaybeError e = read_tempsaved_texts(tempsaved, work, supplemental_tree, map, &tempsaved_tree,
-                                          &tempsaved_numbers_end))
+  if (MaybeError e = work.pass([&] {
+        return read_tempsaved_texts(tempsaved, work, supplemental_tree, map, &tempsaved_tree,
+                                    &tempsaved_numbers_end);
+      }))
     return e;
+  // No node is written from here on.
+  work.release_room();
 
   TextStore store = make_text_store(text_file, target.file(TEXT_INDEX_FILE),
                                     target.file(TEXT_FREE_FILE));

@@ -32,6 +32,9 @@ void PageCache::push_newest(uint32_t slot) {
 }
 
 PageCache::Page* PageCache::find(uint32_t index) {
+  // A walk through a tree reads node after node of one page: the page
+  // found last is the newest already.
+  if (last_found_ != nullptr && last_found_->index == index) return last_found_;
   const auto it = slot_of_.find(index);
   if (it == slot_of_.end()) return nullptr;
   const uint32_t slot = it->second;
@@ -39,10 +42,12 @@ PageCache::Page* PageCache::find(uint32_t index) {
     unlink(slot);
     push_newest(slot);
   }
-  return &slots_[slot].page;
+  last_found_ = &slots_[slot].page;
+  return last_found_;
 }
 
 PageCache::Page& PageCache::take(uint32_t index) {
+  last_found_ = nullptr;
   uint32_t slot = NONE;
   if (const auto it = slot_of_.find(index); it != slot_of_.end()) {
     slot = it->second;
@@ -64,20 +69,24 @@ PageCache::Page& PageCache::take(uint32_t index) {
   Page& page = slots_[slot].page;
   page.index = index;
   page.filled = 0;
+  page.dirty = false;
   return page;
 }
 
 void PageCache::drop(uint32_t index) {
   const auto it = slot_of_.find(index);
   if (it == slot_of_.end()) return;
+  last_found_ = nullptr;
   const uint32_t slot = it->second;
   slot_of_.erase(it);
   unlink(slot);
   slots_[slot].page.filled = 0;
+  slots_[slot].page.dirty = false;
   free_slots_.push_back(slot);
 }
 
 void PageCache::clear() {
+  last_found_ = nullptr;
   slots_.clear();
   free_slots_.clear();
   slot_of_.clear();

@@ -1,8 +1,9 @@
 // PageCache: a bounded set of fixed-size pages of one file, held in memory
 // so that small reads need not go to the system. It only keeps bytes; the
-// owner reads pages in, keeps them equal to the file (it writes through)
-// and decides what to do on errors. When all slots are taken, the least
-// recently used page gives up its slot. Memory is at most
+// owner reads pages in, keeps them equal to the file or marks them dirty
+// (bytes the file has yet to get), and decides what to do on errors. When
+// all slots are taken, the least recently used page gives up its slot: the
+// owner writes dirty pages before that can happen. Memory is at most
 // capacity * PAGE_SIZE bytes, however large the file grows; slots are
 // allocated as they are first needed.
 #pragma once
@@ -21,6 +22,7 @@ class PageCache {
   struct Page {
     uint32_t index = 0;   // page number: its bytes start at index * PAGE_SIZE
     uint32_t filled = 0;  // how many bytes from the page's start are valid
+    bool dirty = false;   // holds bytes that the file does not have yet
     std::unique_ptr<uint8_t[]> bytes;
   };
 
@@ -30,8 +32,8 @@ class PageCache {
 
   // The cached page, made the most recently used; nullptr if not cached.
   Page* find(uint32_t index);
-  // A slot for page `index`, most recently used, with filled = 0 (the
-  // caller fills it). A page already cached is reused; otherwise a free
+  // A slot for page `index`, most recently used, with filled = 0 and not
+  // dirty (the caller fills it). A page already cached is reused; otherwise a free
   // slot, or the least recently used page's slot.
   Page& take(uint32_t index);
   // Forgets the page if it is cached.
@@ -40,6 +42,7 @@ class PageCache {
   void clear();
 
   uint32_t capacity() const { return capacity_; }
+  bool full() const { return size() >= capacity_; }
   // Pages currently held.
   uint32_t size() const { return static_cast<uint32_t>(slot_of_.size()); }
 
@@ -61,6 +64,7 @@ class PageCache {
   std::unordered_map<uint32_t, uint32_t> slot_of_;  // page index -> slot
   uint32_t newest_ = NONE;
   uint32_t oldest_ = NONE;
+  Page* last_found_ = nullptr;  // the page find returned last, while it stays cached
 };
 
 }  // namespace orq::basemend

@@ -44,7 +44,7 @@ MaybeError read_record(platform::File& file, const std::string& name, const char
 
 MaybeError scan_supplemental(platform::File& supplemental, WorkFile& work, NumberMap& map,
                              RootTable* supplemental_tree, std::ostream& out) {
-  supplemental_tree->fill(0);
+  supplemental_tree->clear();
   const ScanSource source{SOURCE_SUPPLEMENTAL, SUPPLEMENTAL_NAME, TEXT_CANNOT_OPEN_SUPPLEMENTAL};
   uint32_t count = 0;
   return scan_text_file(
@@ -60,7 +60,7 @@ MaybeError scan_supplemental(platform::File& supplemental, WorkFile& work, Numbe
 MaybeError scan_target(platform::File& text_file, const std::string& text_file_name,
                        WorkFile& work, const RootTable& supplemental_tree, NumberMap& map,
                        RootTable* target_tree, std::ostream& out) {
-  target_tree->fill(0);
+  target_tree->clear();
   const ScanSource source{SOURCE_TARGET, text_file_name, TEXT_CANNOT_OPEN_TARGET};
   uint32_t count = 0;
   return scan_text_file(

@@ -111,7 +111,7 @@ MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
     node.stamp = summary->stamp;
     node.start = extension_field(extension);
     node.length = 0;
-    if (!*tree) tree->emplace().fill(0);
+    if (!*tree) tree->emplace();
     if (MaybeError e = insert_node(work, **tree, node)) return e;
   }
   return std::nullopt;

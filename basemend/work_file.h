@@ -22,9 +22,16 @@
 //
 // Node reads go through a small page cache (WORK_CACHE_PAGES pages of 4 KiB,
 // least recently used evicted), so walking a tree seldom reaches the
-// system. Writes go through to the file at once, node by node as before,
-// and then update the cached copy: the file's bytes, and when and how a
-// failed write is reported, are those of an uncached work file.
+// system. Outside a pass, writes go through to the file at once, node by
+// node, and then update the cached copy. Within a pass (see pass()), nodes
+// are written into the cached pages only and the pages reach the file when
+// the pass ends, also when it ends with an error, in a few large writes:
+// the file's bytes where a run leaves it are those of a file written node
+// by node. So that no such write can find the disk full, the room of the
+// whole cache (1 MiB) is reserved when the file is created, without
+// changing its length; a file system that cannot reserve it, or a work file
+// that outgrows it, is written node by node as before. The room that the
+// nodes did not take is given back before the textbase is changed.
 #pragma once
 
 #include <array>
@@ -70,8 +77,25 @@ class WorkFile {
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
 
-  // Finds a place, creates the file and writes the zero node.
+  // Finds a place, creates the file, writes the zero node and reserves the
+  // room of the cache.
   MaybeError create(platform::Env& env, const RunName& textbase_argument);
+
+  // Runs `run` (returning MaybeError) as one pass: the nodes it writes are
+  // held back and written when it returns. A failed write of them is the
+  // pass's error, since writing them node by node would have failed first.
+  template <typename Run>
+  MaybeError pass(Run run) {
+    in_pass_ = true;
+    MaybeError error = run();
+    in_pass_ = false;
+    if (MaybeError written = write_held_pages()) return written;
+    return error;
+  }
+
+  // Gives back the reserved room that the nodes did not take (the last
+  // pass that writes nodes is over).
+  void release_room();
 
   // Appends a node; *offset receives its work-file offset.
   MaybeError append(const Node& node, uint32_t* offset);
@@ -92,6 +116,14 @@ class WorkFile {
  private:
   MaybeError try_place(const std::string& name);
   MaybeError write_at(uint32_t offset, const Node& node);
+  // Whether a write of n bytes at offset may stay in the cached pages for
+  // now.
+  bool can_hold(uint32_t offset, size_t n) const;
+  // Puts the bytes into the cached pages and marks them dirty.
+  MaybeError hold(uint32_t offset, const uint8_t* bytes, size_t n);
+  // Writes the dirty pages, runs of neighbours in one write each.
+  MaybeError write_held_pages();
+  MaybeError write_failure(const platform::WriteResult& w);
   // Reads n bytes at offset: through the cache when they lie within the
   // nodes written so far, straight from the file otherwise.
   MaybeError read_bytes(uint32_t offset, uint8_t* out, size_t n);
@@ -109,6 +141,9 @@ class WorkFile {
   RunName name_;
   uint32_t end_ = 0;
   PageCache cache_;
+  bool in_pass_ = false;
+  uint64_t reserved_ = 0;           // bytes from the start whose room is reserved
+  std::vector<uint32_t> dirty_;     // indexes of the dirty pages
 };
 
 }  // namespace orq::basemend
