@@ -7,17 +7,24 @@
 
 namespace orq::basemend {
 
-platform::Status BlockReader::fill(int64_t offset) {
+platform::Status BlockReader::fill(int64_t offset, size_t n) {
   if (!block_) block_ = std::make_unique<uint8_t[]>(block_size_);
+  size_t size = block_size_;
+  if (read_ahead_ == ReadAhead::growing) {
+    const bool carries_on = valid_ && offset >= start_ &&
+                            static_cast<uint64_t>(offset - start_) <= filled_;
+    size = std::min(block_size_, std::max(n, carries_on ? 2 * last_fill_ : LEAST_FILL));
+  }
   valid_ = false;
   size_t got = 0;
-  if (platform::Status s = platform::read_exactly_at(file_, offset, block_.get(), block_size_, &got);
+  if (platform::Status s = platform::read_exactly_at(file_, offset, block_.get(), size, &got);
       !s.ok())
     return s;
   valid_ = true;
   start_ = offset;
   filled_ = got;
-  at_end_ = got < block_size_;
+  at_end_ = got < size;
+  last_fill_ = size;
   return platform::Status::success();
 }
 
@@ -26,7 +33,7 @@ platform::Status BlockReader::view(int64_t offset, size_t n, std::span<const uin
   const bool inside =
       valid_ && offset >= start_ && static_cast<uint64_t>(offset - start_) <= filled_;
   if (!inside || (filled_ - static_cast<size_t>(offset - start_) < n && !at_end_)) {
-    if (platform::Status s = fill(offset); !s.ok()) {
+    if (platform::Status s = fill(offset, n); !s.ok()) {
       *bytes = {};
       return s;
     }

@@ -6,7 +6,12 @@
 // A read that the block holds whole is served from it; so is one that runs
 // past the end of a block that ended at the end of the file (it gets what
 // the file holds). Any other read fetches a new block that begins at the
-// read's offset. A writer of the file tells the reader what it wrote
+// read's offset: a whole block, or, for a reader that reads ahead only as
+// far as reading pays (ReadAhead::growing), as much as the read needs, at
+// least 4 KiB, after a jump, and twice the last fill when the read carries
+// on from the block, up to a whole block. So a reader that skips through a
+// file reads what it is asked for, and one that goes through it reads in
+// large blocks. A writer of the file tells the reader what it wrote
 // (note_written), so the block never holds bytes the file no longer has.
 #pragma once
 
@@ -20,11 +25,16 @@
 namespace orq::basemend {
 
 inline constexpr size_t READ_BLOCK_SIZE = 256 * 1024;
+// The least a growing reader fetches after a jump.
+inline constexpr size_t LEAST_FILL = 4096;
+
+enum class ReadAhead { whole_blocks, growing };
 
 class BlockReader {
  public:
-  explicit BlockReader(platform::File& file, size_t block_size = READ_BLOCK_SIZE)
-      : file_(file), block_size_(block_size) {}
+  explicit BlockReader(platform::File& file, size_t block_size = READ_BLOCK_SIZE,
+                       ReadAhead read_ahead = ReadAhead::whole_blocks)
+      : file_(file), block_size_(block_size), read_ahead_(read_ahead) {}
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
 
@@ -48,10 +58,13 @@ class BlockReader {
   void forget() { valid_ = false; }
 
  private:
-  platform::Status fill(int64_t offset);
+  // Fetches the block at `offset` for a read of n bytes.
+  platform::Status fill(int64_t offset, size_t n);
 
   platform::File& file_;
   size_t block_size_;
+  ReadAhead read_ahead_;
+  size_t last_fill_ = 0;  // bytes asked for by the last fill
   std::unique_ptr<uint8_t[]> block_;
   bool valid_ = false;
   int64_t start_ = 0;   // file offset of the block's first byte

@@ -48,11 +48,12 @@ FreeList make_keyword_list_free_list(platform::File& free_space_file) {
 
 MaybeError write_zeros(platform::File& file, uint32_t offset, uint32_t length, uint32_t block) {
   if (length == 0) return std::nullopt;
-  if (!file.seek(offset).ok()) return disk_full_error();
   const std::vector<uint8_t> zeros(std::min(length, block), 0);
+  int64_t at = offset;
   while (length > 0) {
     const uint32_t size = std::min(length, block);
-    if (!platform::write_exactly(file, zeros.data(), size).ok()) return disk_full_error();
+    if (!platform::write_exactly_at(file, at, zeros.data(), size).ok()) return disk_full_error();
+    at += size;
     length -= size;
   }
   return std::nullopt;
@@ -67,15 +68,17 @@ MaybeError load_free_list(FreeList& list) {
   std::vector<uint8_t> bytes(area, 0);
   size_t got = 0;
   if (area > 0) {
-    if (!list.file->seek(FREE_AREA_OFFSET).ok()) return textbase_error();
-    if (!platform::read_exactly(*list.file, bytes.data(), bytes.size(), &got).ok()) {
+    if (!platform::read_exactly_at(*list.file, FREE_AREA_OFFSET, bytes.data(), bytes.size(), &got)
+             .ok()) {
       return textbase_error();
     }
   }
   list.entries.assign(area / FREE_ENTRY_SIZE, FreeExtent{});
+  list.longest_bound = 0;
   for (size_t i = 0; i < list.entries.size(); ++i) {
     formats::get_u32(bytes, i * FREE_ENTRY_SIZE, &list.entries[i].offset);
     formats::get_u32(bytes, i * FREE_ENTRY_SIZE + 4, &list.entries[i].length);
+    list.longest_bound = std::max(list.longest_bound, list.entries[i].length);
   }
   list.loaded = true;
   return std::nullopt;
@@ -93,28 +96,40 @@ MaybeError free_extent(FreeList& list, uint32_t offset, uint32_t length) {
   for (FreeExtent& extent : list.entries) {
     if (!unused(extent) && extent.offset + extent.length == offset) {
       extent.length += merged;
+      list.longest_bound = std::max(list.longest_bound, extent.length);
       return std::nullopt;
     }
   }
   // A list as full as its file can be loses the extent: the space stays
   // unused, which is harmless, rather than make a file too long to load.
-  if (FreeExtent* slot = free_slot(list)) *slot = FreeExtent{offset, merged};
+  if (FreeExtent* slot = free_slot(list)) {
+    *slot = FreeExtent{offset, merged};
+    list.longest_bound = std::max(list.longest_bound, merged);
+  }
   return std::nullopt;
 }
 
 MaybeError allocate_extent(FreeList& list, uint32_t size, uint32_t* offset) {
   *offset = 0;
   if (MaybeError error = load_free_list(list)) return error;
+  if (size > list.longest_bound) return std::nullopt;
   FreeExtent* best = nullptr;
+  uint32_t longest = 0;
   for (FreeExtent& extent : list.entries) {
-    if (unused(extent) || extent.length < size) continue;
+    if (unused(extent)) continue;
+    longest = std::max(longest, extent.length);
+    if (extent.length < size) continue;
     if (extent.length == size) {
       best = &extent;
       break;
     }
     if (best == nullptr || extent.length < best->length) best = &extent;
   }
-  if (best == nullptr) return std::nullopt;
+  if (best == nullptr) {
+    // The whole list was looked at: nothing is longer than what it holds.
+    list.longest_bound = longest;
+    return std::nullopt;
+  }
   *offset = best->offset;
   if (best->length == size) {
     *best = FreeExtent{};
@@ -147,8 +162,7 @@ MaybeError save_free_list(FreeList& list) {
   list.entries.clear();
   list.loaded = false;
   if (bytes.empty()) return std::nullopt;
-  if (!list.file->seek(FREE_AREA_OFFSET).ok()) return disk_full_error();
-  if (!platform::write_exactly(*list.file, bytes.data(), bytes.size()).ok()) {
+  if (!platform::write_exactly_at(*list.file, FREE_AREA_OFFSET, bytes.data(), bytes.size()).ok()) {
     return disk_full_error();
   }
   return std::nullopt;

@@ -37,6 +37,9 @@ struct FreeList {
   platform::File* data_file = nullptr;  // zero-filled on a split; nullptr: no fill
   bool loaded = false;
   std::vector<FreeExtent> entries;
+  // No entry is longer than this (an allocation of more finds nothing
+  // without looking).
+  uint32_t longest_bound = 0;
 };
 
 // The list of the text free-space file (zero fill into the text file).

@@ -44,8 +44,8 @@ MaybeError build_index(WorkFile& work, RootTable& roots, uint8_t low_byte) {
   while (!pending.empty()) {
     const uint32_t offset = pending.back();
     pending.pop_back();
-    Node node;
-    if (MaybeError e = work.read(offset, &node)) return e;
+    NodeLinks node;
+    if (MaybeError e = work.read_links(offset, &node)) return e;
     if (first_node) index->origin = node.key;
     first_node = false;
     const std::optional<RelativeKey> key = relative_key(index->origin, node.key);
@@ -134,13 +134,17 @@ MaybeError insert_node(WorkFile& work, RootTable& roots, Node node) {
   }
   uint32_t parent_offset = root;
   for (uint32_t depth = 1;; ++depth) {
-    Node parent;
-    if (MaybeError e = work.read(parent_offset, &parent)) return e;
-    uint32_t& child = compare_keys(node.key, parent.key) > 0 ? parent.greater : parent.less_equal;
-    if (child != 0) {
-      parent_offset = child;
+    NodeLinks links;
+    if (MaybeError e = work.read_links(parent_offset, &links)) return e;
+    const bool greater = compare_keys(node.key, links.key) > 0;
+    const uint32_t next = greater ? links.greater : links.less_equal;
+    if (next != 0) {
+      parent_offset = next;
       continue;
     }
+    Node parent;
+    if (MaybeError e = work.read(parent_offset, &parent)) return e;
+    uint32_t& child = greater ? parent.greater : parent.less_equal;
     if (MaybeError e = work.append(node, &child)) return e;
     if (MaybeError e = work.write(parent_offset, parent)) return e;
     if (depth >= DEEP_TREE && !roots.deep[low_byte] && !roots.walked_only.test(low_byte))
@@ -167,14 +171,16 @@ MaybeError find_node(WorkFile& work, const RootTable& roots, const TextKey& key,
   }
   uint32_t offset = roots.roots[low_byte];
   while (offset != 0) {
-    Node node;
-    if (MaybeError e = work.read(offset, &node)) return e;
-    const int order = compare_keys(key, node.key);
+    NodeLinks links;
+    if (MaybeError e = work.read_links(offset, &links)) return e;
+    const int order = compare_keys(key, links.key);
     if (order == 0) {
+      Node node;
+      if (MaybeError e = work.read(offset, &node)) return e;
       *found = node;
       return std::nullopt;
     }
-    offset = order > 0 ? node.greater : node.less_equal;
+    offset = order > 0 ? links.greater : links.less_equal;
   }
   return std::nullopt;
 }

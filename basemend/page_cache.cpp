@@ -5,7 +5,6 @@ namespace orq::basemend {
 
 PageCache::PageCache(uint32_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {
   slots_.reserve(capacity_);
-  slot_of_.reserve(capacity_);
 }
 
 void PageCache::unlink(uint32_t slot) {
@@ -35,9 +34,8 @@ PageCache::Page* PageCache::find(uint32_t index) {
   // A walk through a tree reads node after node of one page: the page
   // found last is the newest already.
   if (last_found_ != nullptr && last_found_->index == index) return last_found_;
-  const auto it = slot_of_.find(index);
-  if (it == slot_of_.end()) return nullptr;
-  const uint32_t slot = it->second;
+  if (index >= slot_of_.size() || slot_of_[index] == NONE) return nullptr;
+  const uint32_t slot = slot_of_[index];
   if (slot != newest_) {
     unlink(slot);
     push_newest(slot);
@@ -49,9 +47,11 @@ PageCache::Page* PageCache::find(uint32_t index) {
 PageCache::Page& PageCache::take(uint32_t index) {
   last_found_ = nullptr;
   uint32_t slot = NONE;
-  if (const auto it = slot_of_.find(index); it != slot_of_.end()) {
-    slot = it->second;
+  if (index >= slot_of_.size()) slot_of_.resize(static_cast<size_t>(index) + 1, NONE);
+  if (slot_of_[index] != NONE) {
+    slot = slot_of_[index];
     unlink(slot);
+    --held_;
   } else if (!free_slots_.empty()) {
     slot = free_slots_.back();
     free_slots_.pop_back();
@@ -62,10 +62,12 @@ PageCache::Page& PageCache::take(uint32_t index) {
   } else {
     slot = oldest_;
     unlink(slot);
-    slot_of_.erase(slots_[slot].page.index);
+    slot_of_[slots_[slot].page.index] = NONE;
+    --held_;
   }
   push_newest(slot);
   slot_of_[index] = slot;
+  ++held_;
   Page& page = slots_[slot].page;
   page.index = index;
   page.filled = 0;
@@ -74,11 +76,11 @@ PageCache::Page& PageCache::take(uint32_t index) {
 }
 
 void PageCache::drop(uint32_t index) {
-  const auto it = slot_of_.find(index);
-  if (it == slot_of_.end()) return;
+  if (index >= slot_of_.size() || slot_of_[index] == NONE) return;
   last_found_ = nullptr;
-  const uint32_t slot = it->second;
-  slot_of_.erase(it);
+  const uint32_t slot = slot_of_[index];
+  slot_of_[index] = NONE;
+  --held_;
   unlink(slot);
   slots_[slot].page.filled = 0;
   slots_[slot].page.dirty = false;
@@ -90,6 +92,7 @@ void PageCache::clear() {
   slots_.clear();
   free_slots_.clear();
   slot_of_.clear();
+  held_ = 0;
   newest_ = NONE;
   oldest_ = NONE;
 }

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace orq::basemend {
@@ -44,7 +43,7 @@ class PageCache {
   uint32_t capacity() const { return capacity_; }
   bool full() const { return size() >= capacity_; }
   // Pages currently held.
-  uint32_t size() const { return static_cast<uint32_t>(slot_of_.size()); }
+  uint32_t size() const { return held_; }
 
  private:
   static constexpr uint32_t NONE = UINT32_MAX;
@@ -61,7 +60,10 @@ class PageCache {
   uint32_t capacity_;
   std::vector<Slot> slots_;             // grows up to capacity_
   std::vector<uint32_t> free_slots_;    // slots of dropped pages
-  std::unordered_map<uint32_t, uint32_t> slot_of_;  // page index -> slot
+  // Page index -> slot (NONE: not cached), as far as the pages seen reach:
+  // four bytes per page of the file.
+  std::vector<uint32_t> slot_of_;
+  uint32_t held_ = 0;  // pages cached
   uint32_t newest_ = NONE;
   uint32_t oldest_ = NONE;
   Page* last_found_ = nullptr;  // the page find returned last, while it stays cached

@@ -1,6 +1,7 @@
 // The record scanner over 4096-byte windows, served from large blocks.
 #include "basemend/record_scanner.h"
 
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -82,7 +83,11 @@ MaybeError complete_record(Scan& scan, size_t z) {
   done.length = scan.window_start() + static_cast<uint32_t>(z) - done.start;
   scan.pending.reset();
   ++scan.records;
-  scan.out << "\r" << scan.records << " ";
+  // "\r<count> " in one piece: it is printed for every record.
+  char progress[16] = "\r";
+  char* end = std::to_chars(progress + 1, progress + sizeof progress - 1, scan.records).ptr;
+  *end++ = ' ';
+  scan.out.write(progress, end - progress);
   return scan.consumer(done);
 }
 

@@ -88,6 +88,8 @@ MaybeError WorkFile::create(platform::Env& env, const RunName& textbase_argument
   cache_.clear();
   dirty_.clear();
   reserved_ = 0;
+  links_.clear();
+  links_kept_ = true;
   for (const RunName& candidate : work_file_candidates(env, textbase_argument)) {
     if (!try_place(candidate.path)) {
       name_ = candidate;
@@ -176,6 +178,7 @@ MaybeError WorkFile::write_held_pages() {
       // What reached the file is unknown: no page may claim to know it.
       cache_.clear();
       dirty_.clear();
+      drop_links();
       return write_failure(w);
     }
   }
@@ -192,14 +195,43 @@ void WorkFile::release_room() {
   (void)data_->truncate(end_);
 }
 
+void WorkFile::drop_links() {
+  links_kept_ = false;
+  links_.clear();
+  links_.shrink_to_fit();
+}
+
+void WorkFile::keep_links(uint32_t offset, const Node& node) {
+  if (!links_kept_) return;
+  const size_t index = offset / NODE_SIZE;
+  const uint64_t limit = static_cast<uint64_t>(cache_.capacity()) * PageCache::PAGE_SIZE;
+  if (offset % NODE_SIZE != 0 || index > links_.size() || (index + 1) * NODE_SIZE > limit) {
+    drop_links();
+    return;
+  }
+  const NodeLinks links{node.key, node.greater, node.less_equal};
+  if (index == links_.size())
+    links_.push_back(links);
+  else
+    links_[index] = links;
+}
+
 MaybeError WorkFile::write_at(uint32_t offset, const Node& node) {
   const std::array<uint8_t, NODE_SIZE> bytes = encode_node(node);
-  if (can_hold(offset, bytes.size())) return hold(offset, bytes.data(), bytes.size());
+  if (can_hold(offset, bytes.size())) {
+    if (MaybeError e = hold(offset, bytes.data(), bytes.size())) {
+      drop_links();
+      return e;
+    }
+    keep_links(offset, node);
+    return std::nullopt;
+  }
   // Written at once: what is held goes first, so that no cached page is
   // newer than the file when this write fails.
   if (MaybeError e = write_held_pages()) return e;
   if (platform::Status s = data_->seek(offset); !s.ok()) {
     forget(offset, bytes.size());
+    drop_links();
     return fatal_with_reason(name_.shown, s, {TEXT_NO_ROOM, name_.shown});
   }
   const platform::WriteResult w = platform::write_exactly(*data_, bytes.data(), bytes.size());
@@ -207,9 +239,11 @@ MaybeError WorkFile::write_at(uint32_t offset, const Node& node) {
     // Part of the node may have reached the file: no cached page may
     // claim to know those bytes.
     forget(offset, bytes.size());
+    drop_links();
     return write_failure(w);
   }
   note_written(offset, bytes.data(), bytes.size(), end_);
+  keep_links(offset, node);
   return std::nullopt;
 }
 
@@ -223,9 +257,31 @@ MaybeError WorkFile::append(const Node& node, uint32_t* offset) {
 MaybeError WorkFile::write(uint32_t offset, const Node& node) { return write_at(offset, node); }
 
 MaybeError WorkFile::read(uint32_t offset, Node* node) {
+  // A tree walk reads node after node: one that lies whole in a cached page
+  // is decoded where it lies.
+  const uint32_t in_page = offset % PageCache::PAGE_SIZE;
+  if (in_page + NODE_SIZE <= PageCache::PAGE_SIZE && offset + NODE_SIZE <= end_) {
+    if (const PageCache::Page* page = cache_.find(offset / PageCache::PAGE_SIZE);
+        page != nullptr && page->filled >= in_page + NODE_SIZE) {
+      *node = decode_node(std::span<const uint8_t, NODE_SIZE>(page->bytes.get() + in_page, NODE_SIZE));
+      return std::nullopt;
+    }
+  }
   std::array<uint8_t, NODE_SIZE> bytes;
   if (MaybeError e = read_bytes(offset, bytes.data(), bytes.size())) return e;
   *node = decode_node(bytes);
+  return std::nullopt;
+}
+
+MaybeError WorkFile::read_links(uint32_t offset, NodeLinks* links) {
+  if (links_kept_ && offset % NODE_SIZE == 0 && offset / NODE_SIZE < links_.size() &&
+      offset + NODE_SIZE <= end_) {
+    *links = links_[offset / NODE_SIZE];
+    return std::nullopt;
+  }
+  Node node;
+  if (MaybeError e = read(offset, &node)) return e;
+  *links = NodeLinks{node.key, node.greater, node.less_equal};
   return std::nullopt;
 }
 
@@ -324,6 +380,7 @@ void WorkFile::remove() {
   data_->close();
   data_.reset();
   cache_.clear();
+  links_.clear();
 }
 
 }  // namespace orq::basemend

@@ -22,7 +22,8 @@
 //
 // Node reads go through a small page cache (WORK_CACHE_PAGES pages of 4 KiB,
 // least recently used evicted), so walking a tree seldom reaches the
-// system. Outside a pass, writes go through to the file at once, node by
+// system; while the file fits the cache, the keys and links of all nodes
+// are kept decoded beside it for the walks. Outside a pass, writes go through to the file at once, node by
 // node, and then update the cached copy. Within a pass (see pass()), nodes
 // are written into the cached pages only and the pages reach the file when
 // the pass ends, also when it ends with an error, in a few large writes:
@@ -64,6 +65,13 @@ struct Node {
   uint32_t less_equal = 0;
 };
 
+// What a walk through a tree needs of a node.
+struct NodeLinks {
+  TextKey key;
+  uint32_t greater = 0;
+  uint32_t less_equal = 0;
+};
+
 std::array<uint8_t, NODE_SIZE> encode_node(const Node& node);
 Node decode_node(std::span<const uint8_t, NODE_SIZE> bytes);
 
@@ -101,6 +109,8 @@ class WorkFile {
   MaybeError append(const Node& node, uint32_t* offset);
   MaybeError write(uint32_t offset, const Node& node);
   MaybeError read(uint32_t offset, Node* node);
+  // The key and child offsets of the node at `offset`.
+  MaybeError read_links(uint32_t offset, NodeLinks* links);
   // Reads `count` consecutive nodes from `offset`.
   MaybeError read_nodes(uint32_t offset, uint32_t count, std::vector<Node>* nodes);
   // The current length of the work file.
@@ -135,6 +145,9 @@ class WorkFile {
   // write of those bytes; `old_end` is the file's node end before it.
   void note_written(uint32_t offset, const uint8_t* bytes, size_t n, uint32_t old_end);
   void forget(uint32_t offset, size_t n);
+  // Keeps the links of a node just written at `offset`.
+  void keep_links(uint32_t offset, const Node& node);
+  void drop_links();
 
   platform::Env* env_ = nullptr;
   std::unique_ptr<platform::File> data_;
@@ -144,6 +157,11 @@ class WorkFile {
   bool in_pass_ = false;
   uint64_t reserved_ = 0;           // bytes from the start whose room is reserved
   std::vector<uint32_t> dirty_;     // indexes of the dirty pages
+  // The links of every node, by node number, while the file is no longer
+  // than the cache can hold: walks read them here. Dropped for good when
+  // the file grows beyond that or a write fails.
+  std::vector<NodeLinks> links_;
+  bool links_kept_ = true;
 };
 
 }  // namespace orq::basemend

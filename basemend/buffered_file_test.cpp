@@ -1,0 +1,137 @@
+// The buffered file against plain writes to a file in memory: every read,
+// the length and, after a flush, the file's bytes are those of the same
+// writes made at once; held ranges close together go out as one write;
+// a failed flush is reported and leaves nothing held.
+#include "basemend/buffered_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "testing/memory_file.h"
+
+namespace orq::basemend {
+namespace {
+
+std::vector<uint8_t> bytes_of(std::mt19937& random, size_t n) {
+  std::vector<uint8_t> bytes(n);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+struct Wrapped {
+  testing::MemoryFile* base;  // owned by the wrapper
+  std::unique_ptr<BufferedFile> file;
+
+  Wrapped(std::vector<uint8_t> initial, size_t read_block, size_t max_read = 0) {
+    auto memory = std::make_unique<testing::MemoryFile>(std::move(initial));
+    memory->set_max_read(max_read);
+    base = memory.get();
+    const auto length = static_cast<int64_t>(base->data().size());
+    file = std::make_unique<BufferedFile>(std::move(memory), length, read_block);
+  }
+};
+
+TEST(BufferedFile, ReadsAndTheFlushedFileAreThoseOfPlainWrites) {
+  struct Case {
+    const char* name;
+    size_t read_block;
+    size_t max_read;
+    size_t largest_write;  // large ones make the held bytes pass the limit
+  };
+  const Case cases[] = {
+      {"small blocks", 64, 0, 300},
+      {"reads in pieces", 4096, 7, 300},
+      {"writes past the held limit", READ_BLOCK_SIZE, 0, 70000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(99);
+    std::vector<uint8_t> model = bytes_of(random, 5000);
+    Wrapped w(model, c.read_block, c.max_read);
+    for (int step = 0; step < 3000; ++step) {
+      const auto size = static_cast<int64_t>(model.size());
+      const int64_t offset = static_cast<int64_t>(random() % (model.size() + 200));
+      if (random() % 3 != 0) {
+        const size_t n = 1 + random() % (random() % 20 == 0 ? c.largest_write : 40);
+        const std::vector<uint8_t> data = bytes_of(random, n);
+        size_t put = 0;
+        ASSERT_TRUE(w.file->write_at(offset, data.data(), n, &put).ok());
+        ASSERT_EQ(put, n);
+        if (offset + static_cast<int64_t>(n) > size)
+          model.resize(static_cast<size_t>(offset) + n, 0);
+        std::copy(data.begin(), data.end(), model.begin() + offset);
+      } else {
+        const size_t n = 1 + random() % 600;
+        std::vector<uint8_t> got(n, 0xAA);
+        size_t count = 0;
+        ASSERT_TRUE(platform::read_exactly_at(*w.file, offset, got.data(), n, &count).ok());
+        const size_t expected = offset >= size ? 0 : std::min<size_t>(n, model.size() - offset);
+        ASSERT_EQ(count, expected) << "step " << step;
+        ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(count),
+                               model.begin() + offset))
+            << "step " << step;
+      }
+      int64_t length = 0;
+      ASSERT_TRUE(w.file->length(&length).ok());
+      ASSERT_EQ(length, static_cast<int64_t>(model.size()));
+      if (step % 1000 == 999) {
+        ASSERT_TRUE(w.file->flush().ok());
+      }
+    }
+    ASSERT_TRUE(w.file->sync().ok());
+    EXPECT_EQ(w.file->held_bytes(), 0u);
+    EXPECT_EQ(w.base->data(), model);
+  }
+}
+
+// Index entries of every third text, say: held ranges with small gaps
+// between them go out as one write, with the file's bytes in the gaps; a
+// range further away is a write of its own.
+TEST(BufferedFile, RangesCloseTogetherGoOutAsOneWrite) {
+  std::mt19937 random(5);
+  std::vector<uint8_t> model = bytes_of(random, 40000);
+  Wrapped w(model, READ_BLOCK_SIZE);
+  for (int64_t offset = 18; offset < 3000; offset += 48) {
+    const std::vector<uint8_t> entry = bytes_of(random, 16);
+    size_t put = 0;
+    ASSERT_TRUE(w.file->write_at(offset, entry.data(), entry.size(), &put).ok());
+    std::copy(entry.begin(), entry.end(), model.begin() + offset);
+  }
+  const std::vector<uint8_t> far = bytes_of(random, 4);
+  size_t put = 0;
+  ASSERT_TRUE(w.file->write_at(30000, far.data(), far.size(), &put).ok());
+  std::copy(far.begin(), far.end(), model.begin() + 30000);
+  EXPECT_EQ(w.base->writes(), 0);
+  ASSERT_TRUE(w.file->flush().ok());
+  EXPECT_EQ(w.base->writes(), 2);
+  EXPECT_EQ(w.base->data(), model);
+}
+
+TEST(BufferedFile, AFailedFlushIsReportedAndLeavesNothingHeld) {
+  std::vector<uint8_t> initial(100, 7);
+  Wrapped w(initial, 4096);
+  w.base->set_capacity(150);  // room for 50 more bytes
+  const std::vector<uint8_t> tail(80, 9);
+  size_t put = 0;
+  ASSERT_TRUE(w.file->write_at(100, tail.data(), tail.size(), &put).ok());
+  EXPECT_EQ(w.base->data().size(), 100u);
+  const platform::WriteResult flushed = w.file->flush();
+  EXPECT_TRUE(flushed.short_count);
+  EXPECT_EQ(w.file->held_bytes(), 0u);
+  // What did reach the file is read back from it.
+  std::vector<uint8_t> got(10);
+  size_t count = 0;
+  ASSERT_TRUE(platform::read_exactly_at(*w.file, 140, got.data(), got.size(), &count).ok());
+  EXPECT_EQ(got, std::vector<uint8_t>(10, 9));
+  // A sync that must write first reports the full disk as one.
+  ASSERT_TRUE(w.file->write_at(0, tail.data(), 1, &put).ok());
+  w.base->fail_writes_from(1, ENOSPC);
+  EXPECT_EQ(w.file->sync().error, ENOSPC);
+}
+
+}  // namespace
+}  // namespace orq::basemend
