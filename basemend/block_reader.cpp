@@ -11,8 +11,10 @@ platform::Status BlockReader::fill(int64_t offset, size_t n) {
   if (!block_) block_ = std::make_unique<uint8_t[]>(block_size_);
   size_t size = block_size_;
   if (read_ahead_ == ReadAhead::growing) {
+    // A read at most CARRY_ON_GAP bytes behind the block goes on through
+    // the file (records with their padding between them, say).
     const bool carries_on = valid_ && offset >= start_ &&
-                            static_cast<uint64_t>(offset - start_) <= filled_;
+                            static_cast<uint64_t>(offset - start_) <= filled_ + CARRY_ON_GAP;
     size = std::min(block_size_, std::max(n, carries_on ? 2 * last_fill_ : LEAST_FILL));
   }
   valid_ = false;

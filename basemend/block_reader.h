@@ -8,8 +8,9 @@
 // the file holds). Any other read fetches a new block that begins at the
 // read's offset: a whole block, or, for a reader that reads ahead only as
 // far as reading pays (ReadAhead::growing), as much as the read needs, at
-// least 4 KiB, after a jump, and twice the last fill when the read carries
-// on from the block, up to a whole block. So a reader that skips through a
+// least LEAST_FILL bytes, after a jump, and twice the last fill when the
+// read carries on from the block (begins in it or at most CARRY_ON_GAP
+// bytes behind it), up to a whole block. So a reader that skips through a
 // file reads what it is asked for, and one that goes through it reads in
 // large blocks. A writer of the file tells the reader what it wrote
 // (note_written), so the block never holds bytes the file no longer has.
@@ -26,7 +27,8 @@ namespace orq::basemend {
 
 inline constexpr size_t READ_BLOCK_SIZE = 256 * 1024;
 // The least a growing reader fetches after a jump.
-inline constexpr size_t LEAST_FILL = 4096;
+inline constexpr size_t LEAST_FILL = 512;
+inline constexpr size_t CARRY_ON_GAP = 4096;
 
 enum class ReadAhead { whole_blocks, growing };
 
@@ -53,6 +55,12 @@ class BlockReader {
   // takes them where it holds that range; one that knew where the file
   // ended and sees it grow is dropped.
   void note_written(int64_t offset, const uint8_t* bytes, size_t n);
+
+  // Whether the block holds the file's bytes [offset, offset + n).
+  bool holds(int64_t offset, size_t n) const {
+    return valid_ && offset >= start_ &&
+           static_cast<uint64_t>(offset - start_) + n <= filled_;
+  }
 
   // Drops the block.
   void forget() { valid_ = false; }

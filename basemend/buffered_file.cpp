@@ -19,7 +19,8 @@ BufferedFile::BufferedFile(std::unique_ptr<platform::File> base, int64_t length,
     : base_(std::move(base)),
       reader_(*base_, read_block, ReadAhead::growing),
       length_(length),
-      base_length_(length) {}
+      base_length_(length),
+      read_gaps_(length <= SMALL_FILE) {}
 
 platform::Status BufferedFile::failure_of(const platform::WriteResult& w) {
   if (!w.status.ok()) return w.status;
@@ -75,7 +76,9 @@ void BufferedFile::hold(int64_t offset, const uint8_t* bytes, size_t n) {
     replaced += last->second.size();
   }
   if (first == last) {
-    std::vector<uint8_t> range = take_spare();
+    // A range behind the base file's end is where appends grow: it gets
+    // the spare buffer.
+    std::vector<uint8_t> range = offset >= base_length_ ? take_spare() : std::vector<uint8_t>();
     range.assign(bytes, bytes + n);
     held_.emplace(offset, std::move(range));
     held_bytes_ += n;
@@ -113,7 +116,7 @@ platform::WriteResult BufferedFile::flush() {
     while (it != held_.end() && run.size() < WRITE_RUN_LIMIT) {
       const int64_t run_end = run_start + static_cast<int64_t>(run.size());
       const auto gap = static_cast<size_t>(it->first - run_end);
-      if (gap > GAP_FILL) break;
+      if (gap > GAP_FILL || (!read_gaps_ && !reader_.holds(run_end, gap))) break;
       const size_t before = run.size();
       run.resize(before + gap);
       size_t got = 0;
@@ -167,11 +170,30 @@ platform::Status BufferedFile::read_at(int64_t offset, void* buf, size_t n, size
   return platform::Status::success();
 }
 
+bool BufferedFile::touches_held(int64_t offset, size_t n) const {
+  const int64_t end = offset + static_cast<int64_t>(n);
+  auto it = held_.upper_bound(end);
+  if (it == held_.begin()) return false;
+  --it;
+  return it->first + static_cast<int64_t>(it->second.size()) >= offset;
+}
+
 platform::Status BufferedFile::write_at(int64_t offset, const void* buf, size_t n, size_t* put) {
   *put = 0;
   if (offset < 0) return platform::Status::of(EINVAL);
   if (n == 0) return platform::Status::success();
-  hold(offset, static_cast<const uint8_t*>(buf), n);
+  const auto* bytes = static_cast<const uint8_t*>(buf);
+  if (!read_gaps_ && offset + static_cast<int64_t>(n) <= base_length_ &&
+      !touches_held(offset, n)) {
+    // A change within a large file far from what is held (a marker, say)
+    // would get no neighbour to go out with: it goes out now.
+    const platform::WriteResult w = platform::write_exactly_at(*base_, offset, bytes, n);
+    reader_.note_written(offset, bytes, w.written);
+    if (!w.ok()) return failure_of(w);
+    *put = n;
+    return platform::Status::success();
+  }
+  hold(offset, bytes, n);
   if (held_bytes_ > HELD_BYTES_LIMIT) {
     const platform::WriteResult w = flush();
     if (!w.ok()) return failure_of(w);

@@ -6,6 +6,10 @@
 // one write together with the file's bytes between them, so the scattered
 // small changes of an update (index entries, keyword lists) cost a few
 // writes, and the new versions appended at the end go out in large ones.
+// The bytes between are read for that in a small file (SMALL_FILE bytes at
+// most when wrapped, which a few reads take in); in a larger one only when
+// the reader holds them already, and a change within a larger file that
+// touches nothing held is written at once (it would go out by itself).
 // Reads see every write: the file's bytes come through a block reader, with
 // the held ranges laid over them. The length is kept in memory, from the
 // length given when the file is wrapped, so no read or write asks the
@@ -33,6 +37,7 @@ class BufferedFile : public platform::File {
   static constexpr size_t GAP_FILL = 4096;
   // A flush adds no neighbour to a write once it is this long.
   static constexpr size_t WRITE_RUN_LIMIT = 256 * 1024;
+  static constexpr int64_t SMALL_FILE = 1024 * 1024;
 
   // Takes over `base`, whose length is `length` now; reads come in blocks
   // of at most `read_block` bytes.
@@ -63,6 +68,8 @@ class BufferedFile : public platform::File {
   // Lays the bytes over the file, merged with the held ranges they overlap
   // or touch.
   void hold(int64_t offset, const uint8_t* bytes, size_t n);
+  // Whether a held range overlaps or touches [offset, offset + n).
+  bool touches_held(int64_t offset, size_t n) const;
   // The status that tells a writer of a failed flush.
   static platform::Status failure_of(const platform::WriteResult& w);
   // Byte buffers of ranges no longer held are kept, the largest one, for
@@ -74,6 +81,7 @@ class BufferedFile : public platform::File {
   BlockReader reader_;
   int64_t length_;       // the file's length with the held ranges
   int64_t base_length_;  // the base file's length, as far as written
+  bool read_gaps_;       // a small file: gaps between ranges may be read to fill them
   int64_t position_ = 0;
   std::map<int64_t, std::vector<uint8_t>> held_;  // by offset; none overlap or touch
   size_t held_bytes_ = 0;

@@ -38,23 +38,44 @@ struct Wrapped {
 TEST(BufferedFile, ReadsAndTheFlushedFileAreThoseOfPlainWrites) {
   struct Case {
     const char* name;
+    size_t size;  // of the file at first; a large one writes some changes at once
     size_t read_block;
     size_t max_read;
     size_t largest_write;  // large ones make the held bytes pass the limit
   };
   const Case cases[] = {
-      {"small blocks", 64, 0, 300},
-      {"reads in pieces", 4096, 7, 300},
-      {"writes past the held limit", READ_BLOCK_SIZE, 0, 70000},
+      {"small blocks", 5000, 64, 0, 300},
+      {"reads in pieces", 5000, 4096, 7, 300},
+      {"writes past the held limit", 5000, READ_BLOCK_SIZE, 0, 70000},
+      {"a large file", BufferedFile::SMALL_FILE + 1000, 4096, 0, 9000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::mt19937 random(99);
-    std::vector<uint8_t> model = bytes_of(random, 5000);
+    std::vector<uint8_t> model = bytes_of(random, c.size);
     Wrapped w(model, c.read_block, c.max_read);
+    // Reads the bytes at offset through the buffered file and compares
+    // them with the model.
+    auto check_read = [&](int64_t offset, size_t n, int step) {
+      std::vector<uint8_t> got(n, 0xAA);
+      size_t count = 0;
+      ASSERT_TRUE(platform::read_exactly_at(*w.file, offset, got.data(), n, &count).ok());
+      const auto size = static_cast<int64_t>(model.size());
+      const size_t expected =
+          offset >= size ? 0 : std::min<size_t>(n, model.size() - static_cast<size_t>(offset));
+      ASSERT_EQ(count, expected) << "step " << step;
+      ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(count),
+                             model.begin() + offset))
+          << "step " << step;
+    };
     for (int step = 0; step < 3000; ++step) {
       const auto size = static_cast<int64_t>(model.size());
       const int64_t offset = static_cast<int64_t>(random() % (model.size() + 200));
+      // Half the writes are read around before and after, so that the
+      // reader's block holds what they change.
+      const bool around = random() % 2 == 0;
+      const int64_t around_at = std::max<int64_t>(0, offset - 16);
+      if (around) check_read(around_at, 64, step);
       if (random() % 3 != 0) {
         const size_t n = 1 + random() % (random() % 20 == 0 ? c.largest_write : 40);
         const std::vector<uint8_t> data = bytes_of(random, n);
@@ -64,16 +85,9 @@ TEST(BufferedFile, ReadsAndTheFlushedFileAreThoseOfPlainWrites) {
         if (offset + static_cast<int64_t>(n) > size)
           model.resize(static_cast<size_t>(offset) + n, 0);
         std::copy(data.begin(), data.end(), model.begin() + offset);
+        if (around) check_read(around_at, 64, step);
       } else {
-        const size_t n = 1 + random() % 600;
-        std::vector<uint8_t> got(n, 0xAA);
-        size_t count = 0;
-        ASSERT_TRUE(platform::read_exactly_at(*w.file, offset, got.data(), n, &count).ok());
-        const size_t expected = offset >= size ? 0 : std::min<size_t>(n, model.size() - offset);
-        ASSERT_EQ(count, expected) << "step " << step;
-        ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(count),
-                               model.begin() + offset))
-            << "step " << step;
+        check_read(offset, 1 + random() % 600, step);
       }
       int64_t length = 0;
       ASSERT_TRUE(w.file->length(&length).ok());

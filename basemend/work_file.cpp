@@ -88,6 +88,7 @@ MaybeError WorkFile::create(platform::Env& env, const RunName& textbase_argument
   cache_.clear();
   dirty_.clear();
   reserved_ = 0;
+  reserve_refused_ = false;
   links_.clear();
   links_kept_ = true;
   for (const RunName& candidate : work_file_candidates(env, textbase_argument)) {
@@ -97,8 +98,7 @@ MaybeError WorkFile::create(platform::Env& env, const RunName& textbase_argument
       uint32_t zero_offset = 0;
       if (MaybeError e = append(Node{}, &zero_offset)) return e;
       // Without the room the nodes are written one by one, as they come.
-      const uint64_t room = static_cast<uint64_t>(cache_.capacity()) * PageCache::PAGE_SIZE;
-      if (data_->reserve(static_cast<int64_t>(room)).ok()) reserved_ = room;
+      reserve_more();
       return std::nullopt;
     }
   }
@@ -123,11 +123,27 @@ MaybeError WorkFile::write_failure(const platform::WriteResult& w) {
   return fatal_with_reason(name_.shown, w.status, {TEXT_NO_ROOM, name_.shown});
 }
 
-bool WorkFile::can_hold(uint32_t offset, size_t n) const {
+void WorkFile::reserve_more() {
+  const uint64_t limit = static_cast<uint64_t>(cache_.capacity()) * PageCache::PAGE_SIZE;
+  if (reserve_refused_ || reserved_ >= limit) return;
+  const uint64_t room = std::min(limit, reserved_ == 0 ? FIRST_RESERVATION : 2 * reserved_);
+  if (data_->reserve(static_cast<int64_t>(room)).ok())
+    reserved_ = room;
+  else
+    reserve_refused_ = true;
+}
+
+bool WorkFile::can_hold(uint32_t offset, size_t n) {
+  if (!in_pass_ || end_ > reserved_ || offset > end_) return false;
   // Within the reserved room every page of the file fits the cache at
   // once, so no dirty page is ever evicted; a gap behind the nodes is
   // never made.
-  return in_pass_ && end_ <= reserved_ && offset <= end_ && offset + n <= reserved_;
+  while (offset + n > reserved_) {
+    const uint64_t before = reserved_;
+    reserve_more();
+    if (reserved_ == before) return false;
+  }
+  return true;
 }
 
 MaybeError WorkFile::hold(uint32_t offset, const uint8_t* bytes, size_t n) {
@@ -189,6 +205,7 @@ MaybeError WorkFile::write_held_pages() {
 void WorkFile::release_room() {
   if (reserved_ == 0 || !data_) return;
   reserved_ = 0;
+  reserve_refused_ = true;
   // Truncating to the length the file has gives back the reserved blocks
   // behind it and changes no byte; a failure only keeps them reserved
   // until the file is deleted.

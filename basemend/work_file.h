@@ -28,11 +28,13 @@
 // are written into the cached pages only and the pages reach the file when
 // the pass ends, also when it ends with an error, in a few large writes:
 // the file's bytes where a run leaves it are those of a file written node
-// by node. So that no such write can find the disk full, the room of the
-// whole cache (1 MiB) is reserved when the file is created, without
-// changing its length; a file system that cannot reserve it, or a work file
-// that outgrows it, is written node by node as before. The room that the
-// nodes did not take is given back before the textbase is changed.
+// by node. So that no such write can find the disk full, room is reserved
+// for the nodes before they are held, without changing the file's length:
+// 64 KiB when the file is created, twice as much whenever the nodes need
+// more, up to the cache (1 MiB). Where it cannot be had (a file system that
+// cannot reserve, a disk that is full), and beyond the cache, the nodes are
+// written one by one as they come, as before. The room that the nodes did
+// not take is given back before the textbase is changed.
 #pragma once
 
 #include <array>
@@ -54,6 +56,9 @@ inline constexpr uint32_t NODE_SIZE = 28;
 inline constexpr const char* WORK_FILE_NAME = "BASEMEND.$$$";
 // Pages of the work file held in memory: 1 MiB at most, whatever its size.
 inline constexpr uint32_t WORK_CACHE_PAGES = 256;
+// The room reserved when the work file is created; it doubles as the nodes
+// need it, up to the cache.
+inline constexpr uint64_t FIRST_RESERVATION = 64 * 1024;
 
 struct Node {
   uint16_t number = 0;
@@ -127,8 +132,11 @@ class WorkFile {
   MaybeError try_place(const std::string& name);
   MaybeError write_at(uint32_t offset, const Node& node);
   // Whether a write of n bytes at offset may stay in the cached pages for
-  // now.
-  bool can_hold(uint32_t offset, size_t n) const;
+  // now: within the reserved room, which grows as needed.
+  bool can_hold(uint32_t offset, size_t n);
+  // Reserves twice the room (the first time FIRST_RESERVATION), up to the
+  // cache; once refused, never again.
+  void reserve_more();
   // Puts the bytes into the cached pages and marks them dirty.
   MaybeError hold(uint32_t offset, const uint8_t* bytes, size_t n);
   // Writes the dirty pages, runs of neighbours in one write each.
@@ -156,6 +164,7 @@ class WorkFile {
   PageCache cache_;
   bool in_pass_ = false;
   uint64_t reserved_ = 0;           // bytes from the start whose room is reserved
+  bool reserve_refused_ = false;
   std::vector<uint32_t> dirty_;     // indexes of the dirty pages
   // The links of every node, by node number, while the file is no longer
   // than the cache can hold: walks read them here. Dropped for good when
