@@ -39,11 +39,6 @@ void BufferedFile::give_spare(std::vector<uint8_t> bytes) {
 }
 
 void BufferedFile::hold(int64_t offset, const uint8_t* bytes, size_t n) {
-  if (offset > length_) {
-    // Bytes skipped behind the end read as zeros.
-    const std::vector<uint8_t> zeros(static_cast<size_t>(offset - length_), 0);
-    hold(length_, zeros.data(), zeros.size());
-  }
   const int64_t end = offset + static_cast<int64_t>(n);
   length_ = std::max(length_, end);
   auto first = held_.upper_bound(offset);
@@ -183,12 +178,20 @@ platform::Status BufferedFile::write_at(int64_t offset, const void* buf, size_t 
   if (offset < 0) return platform::Status::of(EINVAL);
   if (n == 0) return platform::Status::success();
   const auto* bytes = static_cast<const uint8_t*>(buf);
-  if (!read_gaps_ && offset + static_cast<int64_t>(n) <= base_length_ &&
-      !touches_held(offset, n)) {
+  const bool behind_the_end = offset > length_;
+  if (behind_the_end) {
+    // What is held goes first; the bytes skipped are left to the file
+    // system, whose hole reads as zeros, and are never held.
+    if (const platform::WriteResult w = flush(); !w.ok()) return failure_of(w);
+  }
+  if (behind_the_end || (!read_gaps_ && offset + static_cast<int64_t>(n) <= base_length_ &&
+                         !touches_held(offset, n))) {
     // A change within a large file far from what is held (a marker, say)
     // would get no neighbour to go out with: it goes out now.
     const platform::WriteResult w = platform::write_exactly_at(*base_, offset, bytes, n);
     reader_.note_written(offset, bytes, w.written);
+    base_length_ = std::max(base_length_, offset + static_cast<int64_t>(w.written));
+    length_ = std::max(length_, base_length_);
     if (!w.ok()) return failure_of(w);
     *put = n;
     return platform::Status::success();

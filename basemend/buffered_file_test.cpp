@@ -125,6 +125,32 @@ TEST(BufferedFile, RangesCloseTogetherGoOutAsOneWrite) {
   EXPECT_EQ(w.base->data(), model);
 }
 
+// A write far behind the end (an extent a damaged index points to) is not
+// held with the zeros before it: it goes out at once and the file system
+// keeps the hole.
+TEST(BufferedFile, AWriteBehindTheEndGoesOutAtOnce) {
+  std::mt19937 random(3);
+  std::vector<uint8_t> model = bytes_of(random, 3000);
+  Wrapped w(model, 4096);
+  const std::vector<uint8_t> near = bytes_of(random, 10);
+  size_t put = 0;
+  ASSERT_TRUE(w.file->write_at(2995, near.data(), near.size(), &put).ok());
+  EXPECT_EQ(w.file->held_bytes(), near.size());
+  const int64_t far = 8 * 1024 * 1024;
+  const std::vector<uint8_t> tail = bytes_of(random, 6);
+  ASSERT_TRUE(w.file->write_at(far, tail.data(), tail.size(), &put).ok());
+  EXPECT_EQ(w.file->held_bytes(), 0u);
+  model.resize(static_cast<size_t>(far) + tail.size(), 0);
+  std::copy(near.begin(), near.end(), model.begin() + 2995);
+  std::copy(tail.begin(), tail.end(), model.begin() + far);
+  EXPECT_EQ(w.base->data(), model);
+  std::vector<uint8_t> got(20);
+  size_t count = 0;
+  ASSERT_TRUE(platform::read_exactly_at(*w.file, far - 14, got.data(), got.size(), &count).ok());
+  EXPECT_EQ(count, got.size());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), model.begin() + (far - 14)));
+}
+
 TEST(BufferedFile, AFailedFlushIsReportedAndLeavesNothingHeld) {
   std::vector<uint8_t> initial(100, 7);
   Wrapped w(initial, 4096);
