@@ -20,7 +20,8 @@ BufferedFile::BufferedFile(std::unique_ptr<platform::File> base, int64_t length,
       reader_(*base_, read_block, ReadAhead::growing),
       length_(length),
       base_length_(length),
-      read_gaps_(length <= SMALL_FILE) {}
+      read_gaps_(length <= SMALL_FILE),
+      held_limit_(read_gaps_ ? SMALL_FILE_HELD_LIMIT : HELD_BYTES_LIMIT) {}
 
 platform::Status BufferedFile::failure_of(const platform::WriteResult& w) {
   if (!w.status.ok()) return w.status;
@@ -197,7 +198,8 @@ platform::Status BufferedFile::write_at(int64_t offset, const void* buf, size_t 
     return platform::Status::success();
   }
   hold(offset, bytes, n);
-  if (held_bytes_ > HELD_BYTES_LIMIT) {
+  // Each range costs its bookkeeping besides its bytes.
+  if (held_bytes_ + held_.size() * RANGE_COST > held_limit_) {
     const platform::WriteResult w = flush();
     if (!w.ok()) return failure_of(w);
   }

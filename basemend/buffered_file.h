@@ -1,8 +1,9 @@
 // BufferedFile: one of the target's files while the update changes it, as a
 // platform::File over the real one. What is written is held in memory as
-// ranges of new bytes and written out in offset order when more than
-// HELD_BYTES_LIMIT bytes are held and when the file is flushed (flush, and
-// before sync and close). Ranges less than GAP_FILL bytes apart go out in
+// ranges of new bytes and written out in offset order when the ranges take
+// more memory than a limit (HELD_BYTES_LIMIT, or SMALL_FILE_HELD_LIMIT for a
+// small file) and when the file is flushed (flush, and before sync and
+// close). Ranges less than GAP_FILL bytes apart go out in
 // one write together with the file's bytes between them, so the scattered
 // small changes of an update (index entries, keyword lists) cost a few
 // writes, and the new versions appended at the end go out in large ones.
@@ -34,6 +35,10 @@ namespace orq::basemend {
 class BufferedFile : public platform::File {
  public:
   static constexpr size_t HELD_BYTES_LIMIT = 256 * 1024;
+  static constexpr size_t SMALL_FILE_HELD_LIMIT = 32 * 1024;
+  // The memory a held range takes besides its bytes, counted against the
+  // limit.
+  static constexpr size_t RANGE_COST = 64;
   static constexpr size_t GAP_FILL = 4096;
   // A flush adds no neighbour to a write once it is this long.
   static constexpr size_t WRITE_RUN_LIMIT = 256 * 1024;
@@ -82,6 +87,7 @@ class BufferedFile : public platform::File {
   int64_t length_;       // the file's length with the held ranges
   int64_t base_length_;  // the base file's length, as far as written
   bool read_gaps_;       // a small file: gaps between ranges may be read to fill them
+  size_t held_limit_;
   int64_t position_ = 0;
   std::map<int64_t, std::vector<uint8_t>> held_;  // by offset; none overlap or touch
   size_t held_bytes_ = 0;

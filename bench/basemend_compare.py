@@ -246,9 +246,10 @@ def run_pair(old, new, place, case):
             first = run_once(program, place, case)
             second = run_again(place, case) if first["exit"] == 0 else None
             runs.append((first, second))
-        minutes = {r[k] for r in (runs[0][0], runs[1][0]) for k in ("minute", "end_minute")}
+        minutes = {run[key] for pair in runs for run in pair if run is not None
+                   for key in ("minute", "end_minute")}
         if len(minutes) == 1:
-            break  # the log's times were taken in one minute
+            break  # the log's times were all taken in one minute
     return runs
 
 
@@ -287,7 +288,9 @@ def main():
     parser.add_argument("--scan-corpus", nargs="*", default=[])
     parser.add_argument("--mutations", type=int, default=3)
     parser.add_argument("--jobs", type=int, default=6)
-    parser.add_argument("--no-bench", action="store_true", help="leave out the benchmark's textbases")
+    parser.add_argument("--no-bench", action="store_true",
+                        help="leave out the benchmark's textbases")
+    parser.add_argument("--only", help="run only the inputs whose name contains this text")
     args = parser.parse_args()
 
     groups = []
@@ -312,6 +315,9 @@ def main():
     small_fixtures = [c for c in fixtures if len(c.files.get("tb/PROJECTS.ORQ", b"")) < 200000]
     groups.append(("mutations", mutated(small_fixtures + update_corpus + scan_corpus,
                                         args.mutations, 20260301)))
+
+    if args.only:
+        groups = [(label, [c for c in cases if args.only in c.name]) for label, cases in groups]
 
     scratch = tempfile.mkdtemp(prefix="basemend-compare.")
     places = [os.path.join(scratch, "p%d" % k) for k in range(args.jobs)]
