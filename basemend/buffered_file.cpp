@@ -127,6 +127,10 @@ platform::WriteResult BufferedFile::flush() {
     const platform::WriteResult w = platform::write_exactly_at(*base_, run_start, run.data(), run.size());
     reader_.note_written(run_start, run.data(), w.written);
     base_length_ = std::max(base_length_, run_start + static_cast<int64_t>(w.written));
+    // A large write starts on its way to the disk while the update goes on,
+    // so that the sync at the end has less to wait for.
+    if (w.ok() && run.size() >= WRITEBACK_SIZE)
+      (void)base_->start_writeback(run_start, static_cast<int64_t>(run.size()));
     give_spare(std::move(run));
     if (!w.ok()) {
       result = w;
@@ -166,6 +170,17 @@ platform::Status BufferedFile::read_at(int64_t offset, void* buf, size_t n, size
   return platform::Status::success();
 }
 
+void BufferedFile::note_scattered(int64_t offset, size_t n) {
+  const int64_t end = offset + static_cast<int64_t>(n);
+  scattered_from_ = scattered_count_ == 0 ? offset : std::min(scattered_from_, offset);
+  scattered_to_ = scattered_count_ == 0 ? end : std::max(scattered_to_, end);
+  if (++scattered_count_ < SCATTERED_WRITEBACK) return;
+  // The pages these writes changed start on their way to the disk
+  // together.
+  (void)base_->start_writeback(scattered_from_, scattered_to_ - scattered_from_);
+  scattered_count_ = 0;
+}
+
 bool BufferedFile::touches_held(int64_t offset, size_t n) const {
   const int64_t end = offset + static_cast<int64_t>(n);
   auto it = held_.upper_bound(end);
@@ -194,6 +209,7 @@ platform::Status BufferedFile::write_at(int64_t offset, const void* buf, size_t 
     base_length_ = std::max(base_length_, offset + static_cast<int64_t>(w.written));
     length_ = std::max(length_, base_length_);
     if (!w.ok()) return failure_of(w);
+    note_scattered(offset, n);
     *put = n;
     return platform::Status::success();
   }

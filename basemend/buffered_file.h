@@ -43,6 +43,10 @@ class BufferedFile : public platform::File {
   // A flush adds no neighbour to a write once it is this long.
   static constexpr size_t WRITE_RUN_LIMIT = 256 * 1024;
   static constexpr int64_t SMALL_FILE = 1024 * 1024;
+  // A write at least this long is sent on towards the disk at once, and so
+  // are the pages of every SCATTERED_WRITEBACK changes written at once.
+  static constexpr size_t WRITEBACK_SIZE = 64 * 1024;
+  static constexpr uint32_t SCATTERED_WRITEBACK = 128;
 
   // Takes over `base`, whose length is `length` now; reads come in blocks
   // of at most `read_block` bytes.
@@ -73,6 +77,9 @@ class BufferedFile : public platform::File {
   // Lays the bytes over the file, merged with the held ranges they overlap
   // or touch.
   void hold(int64_t offset, const uint8_t* bytes, size_t n);
+  // Counts a change written at once, and sends the pages of the last
+  // SCATTERED_WRITEBACK of them on towards the disk.
+  void note_scattered(int64_t offset, size_t n);
   // Whether a held range overlaps or touches [offset, offset + n).
   bool touches_held(int64_t offset, size_t n) const;
   // The status that tells a writer of a failed flush.
@@ -92,6 +99,9 @@ class BufferedFile : public platform::File {
   std::map<int64_t, std::vector<uint8_t>> held_;  // by offset; none overlap or touch
   size_t held_bytes_ = 0;
   std::vector<uint8_t> spare_;
+  int64_t scattered_from_ = 0;  // the span of the changes written at once since the last hint
+  int64_t scattered_to_ = 0;
+  uint32_t scattered_count_ = 0;
 };
 
 // The read block for a file of this length: its length rounded up to 4 KiB

@@ -46,6 +46,16 @@ class File {
   virtual Status truncate(int64_t size) = 0;
   // Flushes the file's data to the disk (fsync).
   virtual Status sync() = 0;
+  // Asks the system to begin writing the bytes [offset, offset + size) to
+  // the disk now, without waiting (sync_file_range with
+  // SYNC_FILE_RANGE_WRITE), so that a later sync has less left to wait
+  // for. Only a hint: it makes nothing durable, and files that cannot take
+  // it answer ENOTSUP.
+  virtual Status start_writeback(int64_t offset, int64_t size) {
+    (void)offset;
+    (void)size;
+    return Status::of(ENOTSUP);
+  }
   // Sets aside disk space for the first `size` bytes without changing the
   // file's length or bytes (fallocate with FALLOC_FL_KEEP_SIZE), so later
   // writes within them cannot find the disk full. truncate to the present

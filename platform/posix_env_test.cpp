@@ -276,7 +276,7 @@ TEST(PosixFileOps, ReadWriteSeekLengthTruncateAndClose) {
 
 // Positioned transfers leave the position where it was; a reservation
 // changes neither length nor bytes, and truncating to the length gives back
-// what the writes did not use.
+// what the writes did not use; starting the writeback changes nothing.
 TEST(PosixFileOps, PositionedTransfersAndReservations) {
   testing::ScratchDir dir;
   std::unique_ptr<File> f;
@@ -306,6 +306,8 @@ TEST(PosixFileOps, PositionedTransfersAndReservations) {
   EXPECT_EQ(size, 12);
   EXPECT_GE(blocks(), 1 << 20);
   ASSERT_TRUE(write_exactly_at(*f, 5000, "z", 1).ok());
+  // A hint to start writing back changes nothing either.
+  EXPECT_TRUE(f->start_writeback(0, 5001).ok());
   ASSERT_TRUE(f->truncate(5001).ok());
   EXPECT_LT(blocks(), 1 << 20);
   f.reset();

@@ -117,6 +117,17 @@ Status PosixFile::reserve(int64_t size) {
   return Status::success();
 }
 
+Status PosixFile::start_writeback(int64_t offset, int64_t size) {
+  if (fd_ < 0) return Status::of(EBADF);
+  int r;
+  do {
+    r = ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(size),
+                          SYNC_FILE_RANGE_WRITE);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) return Status::from_errno();
+  return Status::success();
+}
+
 Status PosixFile::permissions(uint32_t* mode) {
   if (fd_ < 0) return Status::of(EBADF);
   struct stat st;

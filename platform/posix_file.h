@@ -25,6 +25,7 @@ class PosixFile : public File {
   Status truncate(int64_t size) override;
   Status sync() override;
   Status reserve(int64_t size) override;
+  Status start_writeback(int64_t offset, int64_t size) override;
   Status try_lock_exclusive(bool* in_use) override;
   Status permissions(uint32_t* mode) override;
   Status set_permissions(uint32_t mode) override;

@@ -50,6 +50,11 @@ class FaultFile : public File {
                          [&](size_t size) { return base_->write_at(offset, buf, size, put); });
   }
 
+  // Only a hint: passed on, never made to fail.
+  Status start_writeback(int64_t offset, int64_t size) override {
+    return base_->start_writeback(offset, size);
+  }
+
   Status reserve(int64_t size) override {
     if (disk_full_) return Status::of(ENOSPC);
     if (const FaultRule* rule = env_->check(FaultOp::reserve, path_)) return Status::of(rule->error);

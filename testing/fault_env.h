@@ -9,7 +9,8 @@
 // to; a path text matches without regard to the case of A-Z and with "/" and
 // "\" alike. Calls on the terminal count as opens of "/dev/tty". A file's position calls are not
 // counted. A positioned read or write (read_at, write_at) counts as one read or write; a
-// reservation of disk space (reserve) is a kind of its own.
+// reservation of disk space (reserve) is a kind of its own; a request to start writing back
+// (start_writeback, a hint) is passed on and not counted.
 //
 // A short write stores fewer bytes than asked (half, rounded down) and puts
 // the file in a "disk full" state in which every further write stores
