@@ -8,7 +8,7 @@
 namespace orq::basemend {
 
 platform::Status BlockReader::fill(int64_t offset, size_t n) {
-  if (!block_) block_ = std::make_unique<uint8_t[]>(block_size_);
+  if (!block_) block_ = std::make_unique_for_overwrite<uint8_t[]>(block_size_);
   size_t size = block_size_;
   if (read_ahead_ == ReadAhead::growing) {
     // A read at most CARRY_ON_GAP bytes behind the block goes on through

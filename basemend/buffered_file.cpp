@@ -53,12 +53,16 @@ void BufferedFile::hold(int64_t offset, const uint8_t* bytes, size_t n) {
     std::vector<uint8_t>& range = first->second;
     const auto next = std::next(first);
     const int64_t range_end = first->first + static_cast<int64_t>(range.size());
-    if (end > range_end && (next == held_.end() || next->first > end)) {
-      held_bytes_ += static_cast<size_t>(end - range_end);
-      range.resize(static_cast<size_t>(end - first->first));
-    }
-    if (end <= first->first + static_cast<int64_t>(range.size())) {
+    if (end <= range_end) {
       std::memcpy(range.data() + (offset - first->first), bytes, n);
+      return;
+    }
+    if (next == held_.end() || next->first > end) {
+      // The part within the range is copied over, the rest appended.
+      const auto inside = static_cast<size_t>(range_end - offset);
+      std::memcpy(range.data() + (offset - first->first), bytes, inside);
+      range.insert(range.end(), bytes + inside, bytes + n);
+      held_bytes_ += n - inside;
       return;
     }
   }

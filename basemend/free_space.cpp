@@ -3,6 +3,7 @@
 #include "basemend/free_space.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "formats/byte_order.h"
@@ -83,11 +84,18 @@ FreeList make_keyword_list_free_list(platform::File& free_space_file) {
 
 MaybeError write_zeros(platform::File& file, uint32_t offset, uint32_t length, uint32_t block) {
   if (length == 0) return std::nullopt;
-  const std::vector<uint8_t> zeros(std::min(length, block), 0);
+  // Blocks of up to 4096 bytes come from one constant block of zeros.
+  static constexpr std::array<uint8_t, ZERO_FILL_BLOCK> ZEROS{};
+  std::vector<uint8_t> larger;
+  const uint8_t* zeros = ZEROS.data();
+  if (block > ZEROS.size()) {
+    larger.assign(std::min(length, block), 0);
+    zeros = larger.data();
+  }
   int64_t at = offset;
   while (length > 0) {
     const uint32_t size = std::min(length, block);
-    if (!platform::write_exactly_at(file, at, zeros.data(), size).ok()) return disk_full_error();
+    if (!platform::write_exactly_at(file, at, zeros, size).ok()) return disk_full_error();
     at += size;
     length -= size;
   }
