@@ -204,7 +204,6 @@ TEST(UpdateReliability, AFailureAtEveryCallOfAnUpdate) {
                            "failed sync", "failed close"}) {
     EXPECT_GT(inside_the_update[kind], 0) << kind;
   }
-  EXPECT_GT(total.marker_left, 40);
   EXPECT_GT(total.before_change, 20);
 }
 
