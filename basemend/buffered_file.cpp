@@ -128,7 +128,8 @@ platform::WriteResult BufferedFile::flush() {
       give_spare(std::move(it->second));
       ++it;
     }
-    const platform::WriteResult w = platform::write_exactly_at(*base_, run_start, run.data(), run.size());
+    const platform::WriteResult w =
+        platform::write_exactly_at(*base_, run_start, run.data(), run.size());
     reader_.note_written(run_start, run.data(), w.written);
     base_length_ = std::max(base_length_, run_start + static_cast<int64_t>(w.written));
     // A large write starts on its way to the disk while the update goes on,

@@ -37,8 +37,9 @@ MaybeError read_record(platform::File& file, BlockReader* reader, const std::str
   buffer->resize(static_cast<size_t>(length) + 1);
   size_t got = 0;
   const platform::Status s =
-      reader != nullptr ? reader->read(start, buffer->data(), buffer->size(), &got)
-                        : platform::read_exactly_at(file, start, buffer->data(), buffer->size(), &got);
+      reader != nullptr
+          ? reader->read(start, buffer->data(), buffer->size(), &got)
+          : platform::read_exactly_at(file, start, buffer->data(), buffer->size(), &got);
   if (!s.ok()) return fatal_with_reason(name, s, {failure_text});
   if (got != buffer->size()) return textbase_error();
   return std::nullopt;

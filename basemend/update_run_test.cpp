@@ -79,7 +79,8 @@ TEST(UpdateRun, WithoutReservedRoomAFullDiskStopsTheScanAtTheNodeThatDoesNotFit)
   u.env.add_rule(testing::short_write_nth(4, "BASEMEND.$$$"));
   const DirectoryBytes before = u.seven_files();
   EXPECT_EQ(u.run(), 1);
-  EXPECT_EQ(u.err, "Error: No room on disk for work file " + u.dir.file("tmp/") + "BASEMEND.$$$.\n");
+  EXPECT_EQ(u.err,
+            "Error: No room on disk for work file " + u.dir.file("tmp/") + "BASEMEND.$$$.\n");
   EXPECT_NE(u.out.find("\r1 \r2 \r3 "), std::string::npos) << u.out;
   EXPECT_EQ(u.out.find("supplementary file."), std::string::npos) << u.out;
   EXPECT_EQ(u.seven_files(), before);

@@ -280,7 +280,8 @@ MaybeError WorkFile::read(uint32_t offset, Node* node) {
   if (in_page + NODE_SIZE <= PageCache::PAGE_SIZE && offset + NODE_SIZE <= end_) {
     if (const PageCache::Page* page = cache_.find(offset / PageCache::PAGE_SIZE);
         page != nullptr && page->filled >= in_page + NODE_SIZE) {
-      *node = decode_node(std::span<const uint8_t, NODE_SIZE>(page->bytes.get() + in_page, NODE_SIZE));
+      *node = decode_node(
+          std::span<const uint8_t, NODE_SIZE>(page->bytes.get() + in_page, NODE_SIZE));
       return std::nullopt;
     }
   }
@@ -349,8 +350,8 @@ MaybeError WorkFile::cached_page(uint32_t index, uint32_t needed, PageCache::Pag
       static_cast<uint32_t>(std::min<uint64_t>(PageCache::PAGE_SIZE, end_ - start));
   PageCache::Page& fresh = cache_.take(index);
   size_t got = 0;
-  const platform::Status s =
-      platform::read_exactly_at(*data_, static_cast<int64_t>(start), fresh.bytes.get(), length, &got);
+  const platform::Status s = platform::read_exactly_at(*data_, static_cast<int64_t>(start),
+                                                       fresh.bytes.get(), length, &got);
   if (!s.ok() || got < needed) {
     cache_.drop(index);
     if (!s.ok()) return fatal_with_reason(name_.shown, s, {TEXT_CANNOT_READ, name_.shown});

@@ -23,9 +23,11 @@
 // Node reads go through a small page cache (WORK_CACHE_PAGES pages of 4 KiB,
 // least recently used evicted), so walking a tree seldom reaches the
 // system; while the file fits the cache, the keys and links of all nodes
-// are kept decoded beside it for the walks. Outside a pass, writes go through to the file at once, node by
-// node, and then update the cached copy. Within a pass (see pass()), nodes
-// are written into the cached pages only and the pages reach the file when
+// are kept decoded beside it for the walks.
+//
+// Outside a pass, writes go through to the file at once, node by node, and
+// then update the cached copy. Within a pass (see pass()), nodes are
+// written into the cached pages only, and the pages reach the file when
 // the pass ends, also when it ends with an error, in a few large writes:
 // the file's bytes where a run leaves it are those of a file written node
 // by node. So that no such write can find the disk full, room is reserved

@@ -133,9 +133,10 @@ count_calls() {  # <dir> <files...>
   awk '$NF == "total" { print $4 }' "$dir.strace"
 }
 
-printf '%-6s %-6s %-4s | %-9s %-9s %-6s %-9s %-6s | %-9s %-9s %-6s | %-9s %-6s | %-7s %-6s | %-8s\n' \
-  texts added MB basemend cp ratio cp+fsync ratio "tmpfs bm" "tmpfs cp" ratio chained ratio calls \
-  "/text" "peak KiB"
+row_format='%-6s %-6s %-4s | %-9s %-9s %-6s %-9s %-6s | %-9s %-9s %-6s | %-9s %-6s | %-7s %-6s | %-8s\n'
+# shellcheck disable=SC2059
+printf "$row_format" texts added MB basemend cp ratio cp+fsync ratio "tmpfs bm" "tmpfs cp" ratio \
+  chained ratio calls "/text" "peak KiB"
 for texts in $sizes; do
   added=$((texts / 4))
   declare -A files_of=()
@@ -188,7 +189,8 @@ for texts in $sizes; do
     per_text=$(python3 -c "print('%.2f' % ($calls / $texts))")
     rm -rf "$scratch/strace-run" "$scratch/strace-run.strace"
   fi
-  printf '%-6s %-6s %-4s | %-9s %-9s %-6s %-9s %-6s | %-9s %-9s %-6s | %-9s %-6s | %-7s %-6s | %-8s\n' \
+  # shellcheck disable=SC2059
+  printf "$row_format" \
     "$texts" "$added" "$target_mb" "$bm_best" "$cp_best" "$(ratio "$bm_best" "$cp_best")" \
     "$sync_best" "$(ratio "$bm_best" "$sync_best")" "$shm_bm_best" "$shm_cp_best" \
     "$(ratio "$shm_bm_best" "$shm_cp_best")" "$chain_best" "$(ratio "$chain_best" "$bm_best")" \

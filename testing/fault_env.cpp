@@ -57,7 +57,9 @@ class FaultFile : public File {
 
   Status reserve(int64_t size) override {
     if (disk_full_) return Status::of(ENOSPC);
-    if (const FaultRule* rule = env_->check(FaultOp::reserve, path_)) return Status::of(rule->error);
+    if (const FaultRule* rule = env_->check(FaultOp::reserve, path_)) {
+      return Status::of(rule->error);
+    }
     return base_->reserve(size);
   }
 

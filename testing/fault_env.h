@@ -35,8 +35,9 @@ using platform::FileStatus;
 using platform::OpenMode;
 using platform::Status;
 
-enum class FaultOp { open, read, write, seek, sync, lock, stat, close, remove, rename, find, length, truncate,
-                     reserve };
+enum class FaultOp {
+  open, read, write, seek, sync, lock, stat, close, remove, rename, find, length, truncate, reserve
+};
 
 struct FaultRule {
   FaultOp op = FaultOp::write;
