@@ -43,12 +43,14 @@ EXTENSIONS = ["ORQ", "KEY", "TKY", "TIX", "TPT", "FTX", "FKY"]
 
 
 class Case:
-    """One input: files by place-relative path, and the textbase argument."""
+    """One input: files by place-relative path, symbolic links (path -> what
+    it names, relative to the link's directory) and the textbase argument."""
 
-    def __init__(self, name, files, argument):
+    def __init__(self, name, files, argument, links=None):
         self.name = name
         self.files = files
         self.argument = argument
+        self.links = links or {}
 
 
 def read_dir(path):
@@ -122,9 +124,20 @@ def fixture_cases(sample_bin):
                          "tb/PROJECTS._X2": tempsaved_file(generated["PROJECTS.ORQ"], record[:5])}
                 cases.append(textbase_case(label + " with tempsaved texts", generated,
                                            "PROJECTS", extra=extra))
-            if texts in (8, 100):
+            if texts in (8, 100, 1000):
                 cases.append(textbase_case(label + " with leftover marker", generated,
                                            "PROJECTS", extra={"tb/PROJECTS.$00": b"left"}))
+                # Two names for one file: the two free-space files, the
+                # three 1,1 index and list files, BASEMEND.ORQ and the text file.
+                for links in ({"tb/PROJECTS.FKY": "PROJECTS.FTX"},
+                              {"tb/PROJECTS.TPT": "PROJECTS.TIX", "tb/PROJECTS.TKY": "PROJECTS.TIX"},
+                              {"cwd/BASEMEND.ORQ": "../tb/PROJECTS.ORQ"}):
+                    case = textbase_case(label + " with links " + ", ".join(sorted(links)),
+                                         generated, "PROJECTS")
+                    for link in links:
+                        del case.files[link]
+                    case.links = links
+                    cases.append(case)
                 moved = {"tb/" + k: v for k, v in generated.items() if k != "BASEMEND.ORQ"}
                 moved["prog/BASEMEND.ORQ"] = generated["BASEMEND.ORQ"]
                 cases.append(Case(label + " with BASEMEND.ORQ beside the program", moved,
@@ -209,7 +222,10 @@ def snapshot(place):
             relative = os.path.relpath(full, place)
             if relative == "prog/basemend":
                 continue
-            result[relative] = digest(full)
+            if os.path.islink(full):
+                result[relative] = ("link", os.readlink(full))
+            else:
+                result[relative] = digest(full)
     return result
 
 
@@ -223,6 +239,8 @@ def run_once(program, place, case):
         with open(path, "wb") as out:
             out.write(data)
         os.utime(path, (FIXED_TIME, FIXED_TIME))
+    for relative, target in case.links.items():
+        os.symlink(target, os.path.join(place, relative))
     shutil.copy2(program, os.path.join(place, "prog", "basemend"))
     return run_again(place, case)
 
