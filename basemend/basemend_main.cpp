@@ -181,12 +181,18 @@ MaybeError Run::execute(const std::string& raw_argument) {
   context.buffer_b = &buffer_b;
   if (hold_writes) context.write_held = [this] { return flush_target_files(target); };
   ReconcileCounts counts;
-  if (MaybeError e = reconcile(context, out, &counts, &changed)) {
+  MaybeError reconciled;
+  try {
+    reconciled = reconcile(context, out, &counts, &changed);
+  } catch (const std::bad_alloc&) {
+    reconciled = no_memory_error();
+  }
+  if (reconciled) {
     // What the files hold back reaches them first: they are left as
     // writing each change at once would have left them, and a failure to
     // write it is what such a write would have reported first.
     if (MaybeError written = flush_target_files(target)) return written;
-    return e;
+    return reconciled;
   }
 
   const std::string text_file_path = target.names[TEXT_FILE].path;

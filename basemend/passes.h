@@ -40,8 +40,9 @@ MaybeError scan_target(platform::File& text_file, const std::string& text_file_n
 
 struct ReconcileContext {
   platform::File* supplemental = nullptr;
-  // Reads the supplemental texts, which come in file order, in large
-  // blocks; none: each is read from the file by itself.
+  // Reads the supplemental texts, which come in file order, through a
+  // block that grows while they follow each other; none: each is read
+  // from the file by itself.
   BlockReader* supplemental_reader = nullptr;
   platform::File* text_file = nullptr;  // the target's, for old versions
   std::string text_file_name;
