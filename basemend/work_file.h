@@ -42,6 +42,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -97,12 +98,18 @@ class WorkFile {
   MaybeError create(platform::Env& env, const RunName& textbase_argument);
 
   // Runs `run` (returning MaybeError) as one pass: the nodes it writes are
-  // held back and written when it returns. A failed write of them is the
-  // pass's error, since writing them node by node would have failed first.
+  // held back and written when it returns, also when memory runs out. A
+  // failed write of them is the pass's error, since writing them node by
+  // node would have failed first.
   template <typename Run>
   MaybeError pass(Run run) {
     in_pass_ = true;
-    MaybeError error = run();
+    MaybeError error;
+    try {
+      error = run();
+    } catch (const std::bad_alloc&) {
+      error = no_memory_error();
+    }
     in_pass_ = false;
     if (MaybeError written = write_held_pages()) return written;
     return error;
