@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "basemend/block_reader.h"
 #include "basemend/header_check.h"
 #include "basemend/in_progress.h"
 #include "basemend/key_tree.h"
@@ -109,25 +110,45 @@ MaybeError Run::execute(const std::string& raw_argument) {
   buffers.reserve(buffer_b, TEXT_BUFFER_SIZE);
   buffer_a.assign(TEXT_BUFFER_SIZE, 0);
 
-  if (MaybeError e = scan_supplemental(*supplemental, work, map, &supplemental_tree, out))
+  // Each pass that builds a key tree writes its nodes into the work file
+  // when it ends.
+  if (MaybeError e = work.pass(
+          [&] { return scan_supplemental(*supplemental, work, map, &supplemental_tree, out); }))
     return e;
   supplemental_end = work.end();
 
   // The header check left the text file positioned behind its header.
   platform::File& text_file = target.file(TEXT_FILE);
-  if (MaybeError e = scan_target(text_file, target.names[TEXT_FILE].shown, work,
-                                 supplemental_tree, map, &target_tree, out))
+  if (MaybeError e = work.pass([&] {
+        return scan_target(text_file, target.names[TEXT_FILE].shown, work, supplemental_tree, map,
+                           &target_tree, out);
+      }))
     return e;
 
   // An update that did not finish may have left tempsaved files half
   // rewritten; its marker, not their state, is what the user must hear of.
   if (MaybeError e = refuse_leftover_work(env, target.base, work.name())) return e;
   const TempsavedPlace tempsaved{&env, target.base, target.reference};
-  if (MaybeError e = read_tempsaved_texts(tempsaved, work, supplemental_tree, map, &tempsaved_tree,
-                                          &tempsaved_numbers_end))
+  std::vector<platform::FileId> rewritten_tempsaved;
+  if (MaybeError e = work.pass([&] {
+        return read_tempsaved_texts(tempsaved, work, supplemental_tree, map, &tempsaved_tree,
+                                    &tempsaved_numbers_end, &rewritten_tempsaved);
+      }))
     return e;
+  // No node is written from here on.
+  work.release_room();
 
-  TextStore store = make_text_store(text_file, target.file(TEXT_INDEX_FILE),
+  // The seven files hold their writes back and write them in a few large
+  // writes, unless two of the files the update reads or writes are one
+  // file under two names, which must see each other's writes at once.
+  const bool hold_writes = all_different_files(target, *supplemental, rewritten_tempsaved);
+  std::optional<BlockReader> supplemental_reader;
+  if (hold_writes) {
+    if (MaybeError e = buffer_target_files(target)) return e;
+    supplemental_reader.emplace(*supplemental, READ_BLOCK_SIZE, ReadAhead::growing);
+  }
+
+  TextStore store = make_text_store(target.file(TEXT_FILE), target.file(TEXT_INDEX_FILE),
                                     target.file(TEXT_FREE_FILE));
   KeywordIndex keywords = make_keyword_index(
       target.file(KEYWORD_FILE), target.file(KEYWORD_LIST_FILE),
@@ -145,7 +166,8 @@ MaybeError Run::execute(const std::string& raw_argument) {
 
   ReconcileContext context;
   context.supplemental = supplemental.get();
-  context.text_file = &text_file;
+  context.supplemental_reader = supplemental_reader ? &*supplemental_reader : nullptr;
+  context.text_file = &target.file(TEXT_FILE);
   context.text_file_name = target.names[TEXT_FILE].shown;
   context.work = &work;
   context.supplemental_end = supplemental_end;
@@ -157,8 +179,21 @@ MaybeError Run::execute(const std::string& raw_argument) {
   context.keywords = &keywords;
   context.buffer_a = &buffer_a;
   context.buffer_b = &buffer_b;
+  if (hold_writes) context.write_held = [this] { return flush_target_files(target); };
   ReconcileCounts counts;
-  if (MaybeError e = reconcile(context, out, &counts, &changed)) return e;
+  MaybeError reconciled;
+  try {
+    reconciled = reconcile(context, out, &counts, &changed);
+  } catch (const std::bad_alloc&) {
+    reconciled = no_memory_error();
+  }
+  if (reconciled) {
+    // What the files hold back reaches them first: they are left as
+    // writing each change at once would have left them, and a failure to
+    // write it is what such a write would have reported first.
+    if (MaybeError written = flush_target_files(target)) return written;
+    return reconciled;
+  }
 
   const std::string text_file_path = target.names[TEXT_FILE].path;
   if (MaybeError e = sync_target_textbase(target)) return e;

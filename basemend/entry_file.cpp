@@ -21,8 +21,8 @@ MaybeError known_length(EntryFile& file) {
 
 MaybeError write_at(platform::File& file, uint32_t offset, std::span<const uint8_t> bytes) {
   if (bytes.empty()) return std::nullopt;
-  if (!file.seek(offset).ok()) return disk_full_error();
-  if (!platform::write_exactly(file, bytes.data(), bytes.size()).ok()) return disk_full_error();
+  if (!platform::write_exactly_at(file, offset, bytes.data(), bytes.size()).ok())
+    return disk_full_error();
   return std::nullopt;
 }
 
@@ -58,8 +58,7 @@ MaybeError read_entry(EntryFile& file, uint16_t n, std::optional<std::vector<uin
   if (position >= file.length) return std::nullopt;
   std::vector<uint8_t> bytes(file.entry_size, 0);
   size_t got = 0;
-  if (!file.file->seek(position).ok()) return textbase_error();
-  if (!platform::read_exactly(*file.file, bytes.data(), bytes.size(), &got).ok()) {
+  if (!platform::read_exactly_at(*file.file, position, bytes.data(), bytes.size(), &got).ok()) {
     return textbase_error();
   }
   *entry = std::move(bytes);

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "basemend/run_error.h"
@@ -32,11 +34,25 @@ struct FreeExtent {
   uint32_t length = 0;
 };
 
+// What a free-space list keeps beside its entries so that freeing and
+// allocating need not look at every entry: counts of the used entries'
+// offsets and ends by a hash of them (no count: no such entry), the used
+// entries by length and position, and where the first unused slot may lie.
+// An entry is used when its offset is not 0.
+struct FreeListIndex {
+  static constexpr size_t BUCKETS = 4096;
+  std::vector<uint16_t> offsets;
+  std::vector<uint16_t> ends;
+  std::set<std::pair<uint32_t, uint32_t>> by_length;  // (length, entry position)
+  size_t first_unused = 0;  // no entry before it is unused
+};
+
 struct FreeList {
   platform::File* file = nullptr;       // the free-space file
   platform::File* data_file = nullptr;  // zero-filled on a split; nullptr: no fill
   bool loaded = false;
-  std::vector<FreeExtent> entries;
+  std::vector<FreeExtent> entries;  // changed only through the functions below
+  FreeListIndex index;
 };
 
 // The list of the text free-space file (zero fill into the text file).

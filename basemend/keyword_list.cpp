@@ -59,8 +59,7 @@ MaybeError write_new_list(KeywordIndex& index, const std::vector<uint8_t>& list,
     if (!index.list_file->length(&end).ok() || end > UINT32_MAX) return disk_full_error();
     offset = static_cast<uint32_t>(end);
   }
-  if (!index.list_file->seek(offset).ok() ||
-      !platform::write_exactly(*index.list_file, list.data(), list.size()).ok()) {
+  if (!platform::write_exactly_at(*index.list_file, offset, list.data(), list.size()).ok()) {
     return disk_full_error();
   }
   entry->offset = offset;

@@ -13,17 +13,16 @@ namespace {
 
 // Index of the first zero byte in window[from, size), or size.
 size_t find_zero(const std::vector<uint8_t>& window, size_t from, size_t size) {
-  for (size_t i = from; i < size; ++i) {
-    if (window[i] == 0) return i;
-  }
-  return size;
+  if (from >= size) return size;
+  const void* found = std::memchr(window.data() + from, 0, size - from);
+  return found == nullptr ? size
+                          : static_cast<size_t>(static_cast<const uint8_t*>(found) - window.data());
 }
 
 // Reads one window at `offset`; *size is 0 at the end of the file.
 MaybeError read_window(platform::File& file, uint32_t offset, std::vector<uint8_t>& window,
                        size_t* size) {
-  if (!file.seek(offset).ok() ||
-      !platform::read_exactly(file, window.data(), window.size(), size).ok()) {
+  if (!platform::read_exactly_at(file, offset, window.data(), window.size(), size).ok()) {
     return textbase_error();
   }
   return std::nullopt;
@@ -59,9 +58,12 @@ MaybeError enter_window(KeywordTable& table, const std::vector<uint8_t>& window,
   return std::nullopt;
 }
 
-MaybeError write_bytes(platform::File& file, const std::vector<uint8_t>& bytes) {
+// Writes the bytes at *at and moves *at behind them.
+MaybeError write_bytes(platform::File& file, int64_t* at, const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return std::nullopt;
-  if (!platform::write_exactly(file, bytes.data(), bytes.size()).ok()) return disk_full_error();
+  if (!platform::write_exactly_at(file, *at, bytes.data(), bytes.size()).ok())
+    return disk_full_error();
+  *at += static_cast<int64_t>(bytes.size());
   return std::nullopt;
 }
 
@@ -127,24 +129,24 @@ MaybeError keyword_number(KeywordTable& table, std::string_view keyword,
 MaybeError write_pending_keywords(KeywordTable& table) {
   if (table.pending.empty()) return std::nullopt;
   platform::File& file = *table.keyword_file;
-  if (!file.seek(static_cast<int64_t>(table.pending_number) * 4).ok()) return disk_full_error();
+  int64_t at = static_cast<int64_t>(table.pending_number) * 4;
   std::vector<uint8_t> buffer;
   buffer.reserve(KEYWORD_WRITE_BUFFER);
   for (const std::string& keyword : table.pending) {
     if (keyword.size() + 4 + buffer.size() > KEYWORD_WRITE_BUFFER - 1) {
-      if (MaybeError error = write_bytes(file, buffer)) return error;
+      if (MaybeError error = write_bytes(file, &at, buffer)) return error;
       buffer.clear();
     }
     if (keyword.size() + 4 > KEYWORD_WRITE_BUFFER - 1) {
       // Longer than the buffer: written by itself.
-      if (MaybeError error = write_bytes(file, formats::encode_keyword_record(keyword))) {
+      if (MaybeError error = write_bytes(file, &at, formats::encode_keyword_record(keyword))) {
         return error;
       }
       continue;
     }
     formats::append_keyword_record(buffer, keyword);
   }
-  if (MaybeError error = write_bytes(file, buffer)) return error;
+  if (MaybeError error = write_bytes(file, &at, buffer)) return error;
   table.pending.clear();
   table.pending_number = table.next_number;
   return std::nullopt;

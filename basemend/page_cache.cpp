@@ -5,7 +5,6 @@ namespace orq::basemend {
 
 PageCache::PageCache(uint32_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {
   slots_.reserve(capacity_);
-  slot_of_.reserve(capacity_);
 }
 
 void PageCache::unlink(uint32_t slot) {
@@ -32,21 +31,27 @@ void PageCache::push_newest(uint32_t slot) {
 }
 
 PageCache::Page* PageCache::find(uint32_t index) {
-  const auto it = slot_of_.find(index);
-  if (it == slot_of_.end()) return nullptr;
-  const uint32_t slot = it->second;
+  // A walk through a tree reads node after node of one page: the page
+  // found last is the newest already.
+  if (last_found_ != nullptr && last_found_->index == index) return last_found_;
+  if (index >= slot_of_.size() || slot_of_[index] == NONE) return nullptr;
+  const uint32_t slot = slot_of_[index];
   if (slot != newest_) {
     unlink(slot);
     push_newest(slot);
   }
-  return &slots_[slot].page;
+  last_found_ = &slots_[slot].page;
+  return last_found_;
 }
 
 PageCache::Page& PageCache::take(uint32_t index) {
+  last_found_ = nullptr;
   uint32_t slot = NONE;
-  if (const auto it = slot_of_.find(index); it != slot_of_.end()) {
-    slot = it->second;
+  if (index >= slot_of_.size()) slot_of_.resize(static_cast<size_t>(index) + 1, NONE);
+  if (slot_of_[index] != NONE) {
+    slot = slot_of_[index];
     unlink(slot);
+    --held_;
   } else if (!free_slots_.empty()) {
     slot = free_slots_.back();
     free_slots_.pop_back();
@@ -57,30 +62,37 @@ PageCache::Page& PageCache::take(uint32_t index) {
   } else {
     slot = oldest_;
     unlink(slot);
-    slot_of_.erase(slots_[slot].page.index);
+    slot_of_[slots_[slot].page.index] = NONE;
+    --held_;
   }
   push_newest(slot);
   slot_of_[index] = slot;
+  ++held_;
   Page& page = slots_[slot].page;
   page.index = index;
   page.filled = 0;
+  page.dirty = false;
   return page;
 }
 
 void PageCache::drop(uint32_t index) {
-  const auto it = slot_of_.find(index);
-  if (it == slot_of_.end()) return;
-  const uint32_t slot = it->second;
-  slot_of_.erase(it);
+  if (index >= slot_of_.size() || slot_of_[index] == NONE) return;
+  last_found_ = nullptr;
+  const uint32_t slot = slot_of_[index];
+  slot_of_[index] = NONE;
+  --held_;
   unlink(slot);
   slots_[slot].page.filled = 0;
+  slots_[slot].page.dirty = false;
   free_slots_.push_back(slot);
 }
 
 void PageCache::clear() {
+  last_found_ = nullptr;
   slots_.clear();
   free_slots_.clear();
   slot_of_.clear();
+  held_ = 0;
   newest_ = NONE;
   oldest_ = NONE;
 }

@@ -1,15 +1,15 @@
 // PageCache: a bounded set of fixed-size pages of one file, held in memory
 // so that small reads need not go to the system. It only keeps bytes; the
-// owner reads pages in, keeps them equal to the file (it writes through)
-// and decides what to do on errors. When all slots are taken, the least
-// recently used page gives up its slot. Memory is at most
+// owner reads pages in, keeps them equal to the file or marks them dirty
+// (bytes the file has yet to get), and decides what to do on errors. When
+// all slots are taken, the least recently used page gives up its slot: the
+// owner writes dirty pages before that can happen. Memory is at most
 // capacity * PAGE_SIZE bytes, however large the file grows; slots are
 // allocated as they are first needed.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace orq::basemend {
@@ -21,6 +21,7 @@ class PageCache {
   struct Page {
     uint32_t index = 0;   // page number: its bytes start at index * PAGE_SIZE
     uint32_t filled = 0;  // how many bytes from the page's start are valid
+    bool dirty = false;   // holds bytes that the file does not have yet
     std::unique_ptr<uint8_t[]> bytes;
   };
 
@@ -30,8 +31,8 @@ class PageCache {
 
   // The cached page, made the most recently used; nullptr if not cached.
   Page* find(uint32_t index);
-  // A slot for page `index`, most recently used, with filled = 0 (the
-  // caller fills it). A page already cached is reused; otherwise a free
+  // A slot for page `index`, most recently used, with filled = 0 and not
+  // dirty (the caller fills it). A page already cached is reused; otherwise a free
   // slot, or the least recently used page's slot.
   Page& take(uint32_t index);
   // Forgets the page if it is cached.
@@ -40,8 +41,9 @@ class PageCache {
   void clear();
 
   uint32_t capacity() const { return capacity_; }
+  bool full() const { return size() >= capacity_; }
   // Pages currently held.
-  uint32_t size() const { return static_cast<uint32_t>(slot_of_.size()); }
+  uint32_t size() const { return held_; }
 
  private:
   static constexpr uint32_t NONE = UINT32_MAX;
@@ -58,9 +60,13 @@ class PageCache {
   uint32_t capacity_;
   std::vector<Slot> slots_;             // grows up to capacity_
   std::vector<uint32_t> free_slots_;    // slots of dropped pages
-  std::unordered_map<uint32_t, uint32_t> slot_of_;  // page index -> slot
+  // Page index -> slot (NONE: not cached), as far as the pages seen reach:
+  // four bytes per page of the file.
+  std::vector<uint32_t> slot_of_;
+  uint32_t held_ = 0;  // pages cached
   uint32_t newest_ = NONE;
   uint32_t oldest_ = NONE;
+  Page* last_found_ = nullptr;  // the page find returned last, while it stays cached
 };
 
 }  // namespace orq::basemend

@@ -1,6 +1,7 @@
 // The four passes of an update run.
 #include "basemend/passes.h"
 
+#include <charconv>
 #include <span>
 
 #include "basemend/header_check.h"
@@ -28,13 +29,17 @@ Node node_of(const RecordSummary& summary) {
 
 const char* texts_word(uint32_t count) { return count == 1 ? "text" : "texts"; }
 
-// Reads the record at `start` (length + 1 bytes, through its terminator).
-MaybeError read_record(platform::File& file, const std::string& name, const char* failure_text,
-                       uint32_t start, uint32_t length, std::vector<uint8_t>* buffer) {
+// Reads the record at `start` (length + 1 bytes, through its terminator),
+// through the block reader when there is one.
+MaybeError read_record(platform::File& file, BlockReader* reader, const std::string& name,
+                       const char* failure_text, uint32_t start, uint32_t length,
+                       std::vector<uint8_t>* buffer) {
   buffer->resize(static_cast<size_t>(length) + 1);
   size_t got = 0;
-  platform::Status s = file.seek(start);
-  if (s.ok()) s = platform::read_exactly(file, buffer->data(), buffer->size(), &got);
+  const platform::Status s =
+      reader != nullptr
+          ? reader->read(start, buffer->data(), buffer->size(), &got)
+          : platform::read_exactly_at(file, start, buffer->data(), buffer->size(), &got);
   if (!s.ok()) return fatal_with_reason(name, s, {failure_text});
   if (got != buffer->size()) return textbase_error();
   return std::nullopt;
@@ -44,7 +49,7 @@ MaybeError read_record(platform::File& file, const std::string& name, const char
 
 MaybeError scan_supplemental(platform::File& supplemental, WorkFile& work, NumberMap& map,
                              RootTable* supplemental_tree, std::ostream& out) {
-  supplemental_tree->fill(0);
+  supplemental_tree->clear();
   const ScanSource source{SOURCE_SUPPLEMENTAL, SUPPLEMENTAL_NAME, TEXT_CANNOT_OPEN_SUPPLEMENTAL};
   uint32_t count = 0;
   return scan_text_file(
@@ -60,7 +65,7 @@ MaybeError scan_supplemental(platform::File& supplemental, WorkFile& work, Numbe
 MaybeError scan_target(platform::File& text_file, const std::string& text_file_name,
                        WorkFile& work, const RootTable& supplemental_tree, NumberMap& map,
                        RootTable* target_tree, std::ostream& out) {
-  target_tree->fill(0);
+  target_tree->clear();
   const ScanSource source{SOURCE_TARGET, text_file_name, TEXT_CANNOT_OPEN_TARGET};
   uint32_t count = 0;
   return scan_text_file(
@@ -84,8 +89,8 @@ namespace {
 MaybeError write_text(ReconcileContext& c, const Node& u, const std::optional<Node>& t,
                       const std::optional<Node>& s) {
   std::vector<uint8_t>& a = *c.buffer_a;
-  if (MaybeError e = read_record(*c.supplemental, SUPPLEMENTAL_NAME, TEXT_CANNOT_OPEN_SUPPLEMENTAL,
-                                 u.start, u.length, &a))
+  if (MaybeError e = read_record(*c.supplemental, c.supplemental_reader, SUPPLEMENTAL_NAME,
+                                 TEXT_CANNOT_OPEN_SUPPLEMENTAL, u.start, u.length, &a))
     return e;
   uint16_t supplemental_number = 0;
   formats::get_u16(a, 2, &supplemental_number);
@@ -95,8 +100,8 @@ MaybeError write_text(ReconcileContext& c, const Node& u, const std::optional<No
   OldVersionLoader load_old;
   if (t) {
     load_old = [&c, t](std::vector<uint8_t>* old_record) {
-      return read_record(*c.text_file, c.text_file_name, TEXT_CANNOT_OPEN_TARGET, t->start, t->length,
-                         old_record);
+      return read_record(*c.text_file, nullptr, c.text_file_name, TEXT_CANNOT_OPEN_TARGET, t->start,
+                         t->length, old_record);
     };
   }
   if (MaybeError e = translate_references(a, u.length, *c.map, load_old, *c.buffer_b)) return e;
@@ -135,12 +140,20 @@ MaybeError reconcile(ReconcileContext& c, std::ostream& out, ReconcileCounts* co
         ++(t ? n.updated : n.added);
       }
       ++n.processed;
-      out << n.processed << " \r";
+      // "<count> \r" in one piece: it is printed for every text.
+      char progress[16];
+      char* end = std::to_chars(progress, progress + sizeof progress - 2, n.processed).ptr;
+      *end++ = ' ';
+      *end++ = '\r';
+      out.write(progress, end - progress);
     }
   }
   if (MaybeError e = finish_keyword_table(c.keywords->table)) return e;
   if (MaybeError e = save_free_list(c.store->free_space)) return e;
   if (MaybeError e = save_free_list(c.keywords->free_space)) return e;
+  if (c.write_held) {
+    if (MaybeError e = c.write_held()) return e;
+  }
   print_counts(n, out);
   *counts = n;
   *changed = n.updated != 0 || n.added != 0;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
 
+#include "basemend/block_reader.h"
 #include "basemend/key_tree.h"
 #include "basemend/keyword_list.h"
 #include "basemend/number_map.h"
@@ -38,6 +40,10 @@ MaybeError scan_target(platform::File& text_file, const std::string& text_file_n
 
 struct ReconcileContext {
   platform::File* supplemental = nullptr;
+  // Reads the supplemental texts, which come in file order, through a
+  // block that grows while they follow each other; none: each is read
+  // from the file by itself.
+  BlockReader* supplemental_reader = nullptr;
   platform::File* text_file = nullptr;  // the target's, for old versions
   std::string text_file_name;
   WorkFile* work = nullptr;
@@ -50,6 +56,9 @@ struct ReconcileContext {
   KeywordIndex* keywords = nullptr;  // its keyword table already loaded
   std::vector<uint8_t>* buffer_a = nullptr;
   std::vector<uint8_t>* buffer_b = nullptr;
+  // Writes what the textbase files hold back, before the counts are
+  // printed; none: they hold nothing back.
+  std::function<MaybeError()> write_held;
 };
 
 struct ReconcileCounts {
@@ -60,8 +69,8 @@ struct ReconcileCounts {
 };
 
 // Pass 4: writes what is new or newer, finishes the keyword table, saves
-// both free-space lists and prints the counts. *changed tells whether any
-// text was written.
+// both free-space lists, writes what the files hold back and prints the
+// counts. *changed tells whether any text was written.
 MaybeError reconcile(ReconcileContext& context, std::ostream& out, ReconcileCounts* counts,
                      bool* changed);
 

@@ -1,10 +1,12 @@
-// The record scanner over 4096-byte windows.
+// The record scanner over 4096-byte windows, served from large blocks.
 #include "basemend/record_scanner.h"
 
-#include <algorithm>
-#include <array>
+#include <charconv>
+#include <cstring>
 #include <optional>
 #include <span>
+
+#include "basemend/block_reader.h"
 
 namespace orq::basemend {
 
@@ -12,28 +14,30 @@ namespace {
 
 // Index of the first `value` in [from, to), or `to`.
 size_t find_byte(const uint8_t* window, size_t from, size_t to, uint8_t value) {
-  return static_cast<size_t>(std::find(window + from, window + to, value) - window);
+  if (from >= to) return to;
+  const void* found = std::memchr(window + from, value, to - from);
+  return found == nullptr ? to : static_cast<size_t>(static_cast<const uint8_t*>(found) - window);
 }
 
 // Everything the scan carries from one window to the next.
 struct Scan {
   Scan(platform::File& f, const ScanSource& s, std::ostream& o, const RecordConsumer& c)
-      : file(f), source(s), out(o), consumer(c) {}
+      : reader(f), source(s), out(o), consumer(c) {}
 
-  platform::File& file;
+  BlockReader reader;
   const ScanSource& source;
   std::ostream& out;
   const RecordConsumer& consumer;
-  std::array<uint8_t, SCAN_WINDOW> window{};
-  int64_t position = 0;  // file offset of the window's first byte
-  size_t n = 0;          // bytes in the window
+  const uint8_t* window = nullptr;  // the window's bytes, in the reader's block
+  int64_t position = 0;             // file offset of the window's first byte
+  size_t n = 0;                     // bytes in the window
   uint32_t records = 0;
   std::optional<RecordSummary> pending;  // set while in the body of a record
   bool in_open_group = false;            // a 0xFE group continues from the last window
   FieldWalk open_group_walk;             // its field walk, when it lies in a record's body
 
   uint32_t window_start() const { return static_cast<uint32_t>(position); }
-  bool last_window() const { return n < window.size(); }
+  bool last_window() const { return n < SCAN_WINDOW; }
 };
 
 // How a window ends: the scan goes on behind its first `used` bytes, or
@@ -48,10 +52,11 @@ MaybeError read_failure(const Scan& scan, platform::Status status) {
 }
 
 MaybeError read_window(Scan& scan) {
-  if (platform::Status s = platform::read_exactly(scan.file, scan.window.data(), scan.window.size(),
-                                                  &scan.n);
-      !s.ok())
+  std::span<const uint8_t> bytes;
+  if (platform::Status s = scan.reader.view(scan.position, SCAN_WINDOW, &bytes); !s.ok())
     return read_failure(scan, s);
+  scan.window = bytes.data();
+  scan.n = bytes.size();
   return std::nullopt;
 }
 
@@ -60,8 +65,8 @@ MaybeError read_window(Scan& scan) {
 // the body of a record is walked field by field as it passes and must end
 // as a sound group does.
 MaybeError pass_open_group(Scan& scan, size_t* i) {
-  const size_t end = find_byte(scan.window.data(), 0, scan.n, HEADER_END);
-  if (scan.pending) walk_fields(scan.open_group_walk, std::span(scan.window.data(), end));
+  const size_t end = find_byte(scan.window, 0, scan.n, HEADER_END);
+  if (scan.pending) walk_fields(scan.open_group_walk, std::span(scan.window, end));
   if (end == scan.n) {
     *i = scan.n;
     return std::nullopt;
@@ -78,7 +83,11 @@ MaybeError complete_record(Scan& scan, size_t z) {
   done.length = scan.window_start() + static_cast<uint32_t>(z) - done.start;
   scan.pending.reset();
   ++scan.records;
-  scan.out << "\r" << scan.records << " ";
+  // "\r<count> " in one piece: it is printed for every record.
+  char progress[16] = "\r";
+  char* end = std::to_chars(progress + 1, progress + sizeof progress - 1, scan.records).ptr;
+  *end++ = ' ';
+  scan.out.write(progress, end - progress);
   return scan.consumer(done);
 }
 
@@ -87,7 +96,7 @@ MaybeError complete_record(Scan& scan, size_t z) {
 // is passed over; either must be sound. Groups outside current records
 // (previous and retired versions, free space) are passed over unread.
 MaybeError take_group(Scan& scan, size_t f, size_t end) {
-  const std::span<const uint8_t> group(scan.window.data() + f, end - f + 1);
+  const std::span<const uint8_t> group(scan.window + f, end - f + 1);
   if (scan.window[f + 1] == TAG_CURRENT) {
     if (!header_is_sound(group)) return textbase_error();
     scan.pending = parse_record_header(group, 1, scan.window_start() + static_cast<uint32_t>(f));
@@ -109,8 +118,6 @@ MaybeError cut_group(Scan& scan, size_t f, WindowEnd* how) {
     // The header is cut by the window's end: the next window begins with
     // this 0xFE.
     how->used = f;
-    if (platform::Status s = scan.file.seek(scan.position + static_cast<int64_t>(f)); !s.ok())
-      return read_failure(scan, s);
     return std::nullopt;
   }
   // A group longer than a whole window.
@@ -118,7 +125,7 @@ MaybeError cut_group(Scan& scan, size_t f, WindowEnd* how) {
   scan.in_open_group = true;
   scan.open_group_walk = FieldWalk{};
   if (scan.pending)
-    walk_fields(scan.open_group_walk, std::span(scan.window.data() + 1, scan.n - 1));
+    walk_fields(scan.open_group_walk, std::span(scan.window + 1, scan.n - 1));
   return std::nullopt;
 }
 
@@ -126,10 +133,14 @@ MaybeError cut_group(Scan& scan, size_t f, WindowEnd* how) {
 // terminator, takes every group that ends in the window, and decides how
 // the window ends.
 MaybeError scan_window(Scan& scan, size_t i, WindowEnd* how) {
-  const uint8_t* window = scan.window.data();
+  const uint8_t* window = scan.window;
   how->used = scan.n;
+  size_t f = 0;  // the first 0xFE at or after i, once looked for
+  bool f_known = false;
   while (i < scan.n) {
-    const size_t f = find_byte(window, i, scan.n, RECORD_START);
+    // A record completed before f leaves f the first 0xFE after it.
+    if (!f_known || f < i) f = find_byte(window, i, scan.n, RECORD_START);
+    f_known = true;
     if (scan.pending) {
       const size_t z = find_byte(window, i, f, 0);
       if (z < f) {

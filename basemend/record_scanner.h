@@ -1,7 +1,9 @@
 // The record scanner: walks a text file in 4096-byte windows from its
 // current position and hands the summary of every current record (marker
 // 0x72) to a consumer, printing "\r<count> " per record and a closing line
-// such as "12 texts in target textbase.".
+// such as "12 texts in target textbase.". The windows are served from
+// blocks of 256 KiB read ahead (block_reader.h) through positioned reads,
+// so the file's position is left where it was.
 //
 // Byte groups that begin with 0xFE run to the next 0xFF. A group whose 0xFF
 // lies beyond the window is carried into the next window (its zero bytes

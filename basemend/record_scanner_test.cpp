@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "basemend/block_reader.h"
 #include "testing/memory_file.h"
 #include "testing/textbase_fixture.h"
 #include "testing/textbase_header_fixture.h"
@@ -103,6 +105,45 @@ TEST(RecordScanner, ReportsExactlyTheCurrentRecords) {
     spec.keywords = std::vector<std::string>{"alpha", "beta"};
     l.expected.push_back(l.image.record(spec));
     l.numbers.push_back(9);
+    layouts.push_back(std::move(l));
+  }
+  // The windows come from blocks of READ_BLOCK_SIZE bytes, the first one
+  // read at offset 18; a window that the block does not hold whole is
+  // served from a new block read at the window's start.
+  const size_t block_end = 18 + READ_BLOCK_SIZE;
+  {  // a header straddling the first block's end
+    Layout l{"header across a block edge", {}, {}, {}};
+    l.expected.push_back(l.image.record(text(6, 1, "before")));
+    l.image.zeros_to(block_end - 6);
+    TextSpec spec = text(9, 0x1234, "straddling the block");
+    spec.keywords = std::vector<std::string>{"alpha", "beta"};
+    l.expected.push_back(l.image.record(spec));
+    l.numbers = {6, 9};
+    layouts.push_back(std::move(l));
+  }
+  {  // a field group of a body across a block edge
+    Layout l{"field group across a block edge", {}, {}, {}};
+    TextSpec spec = text(6, 1, std::string(3000, 'b'));
+    spec.references = {{'d', 0x0102, 3}, {'R', 7, 0}};
+    const std::vector<uint8_t> record = orq::testing::encode_text_record(spec);
+    const size_t group = static_cast<size_t>(
+        std::find(record.begin() + 1, record.end(), uint8_t{0xFE}) - record.begin());
+    l.image.zeros_to(block_end - group - 2);  // the group's 0xFE two bytes before the edge
+    l.expected.push_back(l.image.record(spec));
+    l.expected.push_back(l.image.record(text(7, 2, "next")));
+    l.numbers = {6, 7};
+    layouts.push_back(std::move(l));
+  }
+  {  // the last record's terminator is the file's last byte, at a block's end
+    Layout l{"record ending at the file's end", {}, {}, {}};
+    l.image.zeros_to(block_end - 200);
+    const std::vector<uint8_t> head = orq::testing::encode_text_record(text(6, 1, "tail"));
+    const uint32_t start = static_cast<uint32_t>(l.image.bytes.size());
+    l.image.raw(head);
+    l.image.bytes.resize(block_end - 1, 'z');
+    l.image.zeros(1);
+    l.expected.push_back({start, static_cast<uint32_t>(block_end - 1 - start)});
+    l.numbers = {6};
     layouts.push_back(std::move(l));
   }
   {  // zero bytes inside field groups do not end a record

@@ -2,6 +2,7 @@
 #include "basemend/reference_translation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "basemend/text_record.h"
@@ -13,9 +14,10 @@ namespace {
 
 // Index of the first `value` at or after `from`, or bytes.size().
 size_t find_from(std::span<const uint8_t> bytes, size_t from, uint8_t value) {
-  return static_cast<size_t>(
-      std::find(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), value) -
-      bytes.begin());
+  if (from >= bytes.size()) return bytes.size();
+  const void* found = std::memchr(bytes.data() + from, value, bytes.size() - from);
+  return found == nullptr ? bytes.size()
+                          : static_cast<size_t>(static_cast<const uint8_t*>(found) - bytes.data());
 }
 
 uint16_t number_at(std::span<const uint8_t> record, size_t tag) {

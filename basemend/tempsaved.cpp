@@ -66,11 +66,14 @@ MaybeError read_one(const TempsavedPlace& place, const RunName& name,
 // A tempsaved file that will be rewritten must open for writing the way the
 // rewrite opens it: never through a symbolic link, a regular file, writable.
 // Nothing is written here.
-MaybeError check_rewritable(const TempsavedPlace& place, const RunName& name) {
+MaybeError check_rewritable(const TempsavedPlace& place, const RunName& name,
+                            std::vector<platform::FileId>* rewritten) {
   std::unique_ptr<platform::File> file;
   const platform::Status s =
       place.env->open(name.path, platform::OpenMode::read_write_nofollow, &file);
   if (!s.ok()) return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TEMPSAVED});
+  platform::FileId id;
+  if (rewritten != nullptr && file->identity(&id).ok()) rewritten->push_back(id);
   (void)file->close();
   return std::nullopt;
 }
@@ -79,7 +82,8 @@ MaybeError check_rewritable(const TempsavedPlace& place, const RunName& name) {
 
 MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
                                 const RootTable& supplemental_tree, NumberMap& map,
-                                std::optional<RootTable>* tree, uint32_t* claimed_end) {
+                                std::optional<RootTable>* tree, uint32_t* claimed_end,
+                                std::vector<platform::FileId>* rewritten) {
   tree->reset();
   *claimed_end = 0;
   std::vector<std::string> found;
@@ -102,7 +106,7 @@ MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
     // The text will be written under this number: one the text index
     // cannot hold must stop the run before anything is written.
     if (summary->number > MAX_TEXT_NUMBER) return textbase_error();
-    if (MaybeError e = check_rewritable(place, name)) return e;
+    if (MaybeError e = check_rewritable(place, name, rewritten)) return e;
     map.set(supplemental->number, summary->number);
     if (summary->number >= *claimed_end) *claimed_end = summary->number + 1u;
     Node node;
@@ -111,7 +115,7 @@ MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
     node.stamp = summary->stamp;
     node.start = extension_field(extension);
     node.length = 0;
-    if (!*tree) tree->emplace().fill(0);
+    if (!*tree) tree->emplace();
     if (MaybeError e = insert_node(work, **tree, node)) return e;
   }
   return std::nullopt;

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "basemend/key_tree.h"
 #include "basemend/names.h"
@@ -63,10 +64,13 @@ struct TempsavedPlace {
 // A tempsaved text of such a key whose number the text index cannot hold
 // is refused as a damaged textbase, before anything is written. *claimed_end receives one more than the
 // highest number given to a supplemental text here (0 when none), so that
-// new texts are never numbered onto a tempsaved text's number.
+// new texts are never numbered onto a tempsaved text's number. When
+// `rewritten` is given, it receives the identities of the files that will be
+// rewritten (as far as their handles tell).
 MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
                                 const RootTable& supplemental_tree, NumberMap& map,
-                                std::optional<RootTable>* tree, uint32_t* claimed_end);
+                                std::optional<RootTable>* tree, uint32_t* claimed_end,
+                                std::vector<platform::FileId>* rewritten = nullptr);
 
 // Creates or truncates the tempsaved file that `node` names and writes the
 // header and `record` (the new version, from its 0xFE up to, not including,

@@ -2,6 +2,7 @@
 #include "basemend/text_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "formats/byte_order.h"
 
@@ -84,7 +85,7 @@ size_t pass_string(FieldWalk& walk, std::span<const uint8_t> bytes, size_t i) {
 }
 
 bool holds(std::span<const uint8_t> bytes, uint8_t value) {
-  return std::find(bytes.begin(), bytes.end(), value) != bytes.end();
+  return !bytes.empty() && std::memchr(bytes.data(), value, bytes.size()) != nullptr;
 }
 
 // The bytes between the first and the last of a span that begins with

@@ -12,8 +12,8 @@ namespace {
 
 MaybeError write_at(platform::File& file, uint32_t offset, std::span<const uint8_t> bytes) {
   if (bytes.empty()) return std::nullopt;
-  if (!file.seek(offset).ok()) return disk_full_error();
-  if (!platform::write_exactly(file, bytes.data(), bytes.size()).ok()) return disk_full_error();
+  if (!platform::write_exactly_at(file, offset, bytes.data(), bytes.size()).ok())
+    return disk_full_error();
   return std::nullopt;
 }
 
@@ -66,8 +66,7 @@ MaybeError mark_record(platform::File& text_file, uint32_t offset, uint8_t expec
                        uint16_t number, uint8_t new_marker) {
   std::array<uint8_t, 4> bytes{};
   size_t got = 0;
-  if (!text_file.seek(offset).ok() ||
-      !platform::read_exactly(text_file, bytes.data(), bytes.size(), &got).ok() ||
+  if (!platform::read_exactly_at(text_file, offset, bytes.data(), bytes.size(), &got).ok() ||
       got != bytes.size()) {
     return textbase_error();
   }
@@ -95,9 +94,9 @@ MaybeError store_version(TextStore& store, std::span<const uint8_t> record, uint
   if (MaybeError error = place_version(store, size, &offset)) return error;
   if (MaybeError error = write_at(*store.text_file, offset, record)) return error;
   const std::array<uint8_t, STORED_VERSION_TAIL> tail{};
-  if (!platform::write_exactly(*store.text_file, tail.data(), tail.size()).ok()) {
-    return disk_full_error();
-  }
+  if (MaybeError error =
+          write_at(*store.text_file, offset + static_cast<uint32_t>(record.size()), tail))
+    return error;
   entry.number = number;
   entry.current_offset = offset;
   entry.current_length = static_cast<uint16_t>(record.size());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "basemend/buffered_file.h"
 #include "basemend/header_check.h"
 #include "basemend/names.h"
 #include "platform/dos_names.h"
@@ -108,6 +109,42 @@ MaybeError open_textbase_files(platform::Env& env, const RunName& argument,
     if (MaybeError e = check_header(*file, name.shown, expected, target.reference)) return e;
     target.files[k] = std::move(file);
     target.names[k] = name;
+  }
+  return std::nullopt;
+}
+
+bool all_different_files(TargetTextbase& target, platform::File& supplemental,
+                         const std::vector<platform::FileId>& others) {
+  std::vector<platform::FileId> ids = others;
+  auto add = [&](platform::File& file) {
+    platform::FileId id;
+    if (file.identity(&id).ok()) ids.push_back(id);
+  };
+  for (const std::unique_ptr<platform::File>& file : target.files) {
+    if (file) add(*file);
+  }
+  add(supplemental);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    for (size_t j = i + 1; j < ids.size(); ++j) {
+      if (ids[i] == ids[j]) return false;
+    }
+  }
+  return true;
+}
+
+MaybeError buffer_target_files(TargetTextbase& target) {
+  for (std::unique_ptr<platform::File>& file : target.files) {
+    int64_t length = 0;
+    if (!file->length(&length).ok()) return textbase_error();
+    file = std::make_unique<BufferedFile>(std::move(file), length, read_block_for(length));
+  }
+  return std::nullopt;
+}
+
+MaybeError flush_target_files(TargetTextbase& target) {
+  for (std::unique_ptr<platform::File>& file : target.files) {
+    auto* buffered = dynamic_cast<BufferedFile*>(file.get());
+    if (buffered != nullptr && !buffered->flush().ok()) return disk_full_error();
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "basemend/names.h"
 #include "basemend/run_error.h"
@@ -53,6 +54,24 @@ MaybeError lock_textbase(platform::Env& env, const RunName& argument, TargetText
 // reason.
 MaybeError open_textbase_files(platform::Env& env, const RunName& argument,
                                TargetTextbase& target);
+
+// Whether the seven files, the supplemental textbase and the files of
+// `others` are all different files (by device and inode; a handle that
+// cannot tell counts as a file of its own). Two names for one file (links)
+// must see each other's writes at once, so only different files may hold
+// their writes back.
+bool all_different_files(TargetTextbase& target, platform::File& supplemental,
+                         const std::vector<platform::FileId>& others);
+
+// Puts each of the seven files behind a BufferedFile that holds its writes
+// in memory and writes them in a few large writes (buffered_file.h); from
+// then on the files' lengths are known without asking the system. A length
+// that cannot be taken is a textbase error.
+MaybeError buffer_target_files(TargetTextbase& target);
+
+// Writes what the seven files hold back; a failed write is the disk-full
+// error, as the write itself would have been.
+MaybeError flush_target_files(TargetTextbase& target);
 
 // Flushes the seven files to the disk, so that the in-progress marker is
 // never deleted before the changes it guards are stored. A failure is

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -169,6 +170,7 @@ TEST(UpdateReliability, AFailureAtEveryCallOfAnUpdate) {
       {"failed lock", testing::fail_nth(testing::FaultOp::lock, 1, EIO)},
   };
   Tally total;
+  std::map<std::string, int> inside_the_update;  // points that left the marker, by kind
   for (const Kind& kind : kinds) {
     Tally tally;
     for (int nth = 1;; ++nth) {
@@ -190,11 +192,18 @@ TEST(UpdateReliability, AFailureAtEveryCallOfAnUpdate) {
     total.finished += tally.finished;
     total.before_change += tally.before_change;
     total.marker_left += tally.marker_left;
+    inside_the_update[kind.name] = tally.marker_left;
   }
   RecordProperty("injection_points", total.points);
   RecordProperty("marker_left", total.marker_left);
-  // The loop really went through the update: many faults fell inside it.
-  EXPECT_GT(total.marker_left, 50);
+  // The loop really went through the update: faults fell inside it at
+  // every kind of call that the update makes once it has begun (the
+  // update holds its writes back and writes each file once, so it makes
+  // few calls of each kind, and every one of them is a point here).
+  for (const char* kind : {"short write", "failed write", "failed open", "failed read",
+                           "failed sync", "failed close"}) {
+    EXPECT_GT(inside_the_update[kind], 0) << kind;
+  }
   EXPECT_GT(total.before_change, 20);
 }
 

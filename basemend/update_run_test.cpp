@@ -67,6 +67,25 @@ TEST(UpdateRun, LeftoverWorkStopsTheRunBeforeAnyChange) {
   }
 }
 
+// Where no room can be reserved for the work file its nodes are written as
+// they come, so a full disk stops the supplemental scan at the text whose
+// node does not fit, before its closing line.
+TEST(UpdateRun, WithoutReservedRoomAFullDiskStopsTheScanAtTheNodeThatDoesNotFit) {
+  UpdateDir u;
+  u.target(target_textbase());
+  u.supplemental(supplemental_textbase());
+  u.env.add_rule(testing::fail_nth(testing::FaultOp::reserve, 1, EOPNOTSUPP, "BASEMEND.$$$"));
+  // The zero node, the nodes of the first two texts, then the third's.
+  u.env.add_rule(testing::short_write_nth(4, "BASEMEND.$$$"));
+  const DirectoryBytes before = u.seven_files();
+  EXPECT_EQ(u.run(), 1);
+  EXPECT_EQ(u.err,
+            "Error: No room on disk for work file " + u.dir.file("tmp/") + "BASEMEND.$$$.\n");
+  EXPECT_NE(u.out.find("\r1 \r2 \r3 "), std::string::npos) << u.out;
+  EXPECT_EQ(u.out.find("supplementary file."), std::string::npos) << u.out;
+  EXPECT_EQ(u.seven_files(), before);
+}
+
 TEST(UpdateRun, AMarkerThatCannotBeCreatedPrintsOnlyItsReason) {
   UpdateDir u;
   u.target(target_textbase());

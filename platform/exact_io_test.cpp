@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "testing/memory_file.h"
 
 namespace orq::platform {
 namespace {
@@ -117,6 +118,25 @@ TEST(ReadExactly, CollectsPiecesUntilTheEndOrAnError) {
     EXPECT_EQ(got, c.got);
     EXPECT_EQ(std::string(buf.data(), got), c.data.substr(0, c.got));
   }
+}
+
+// The positioned forms carry on piece by piece from where the last piece
+// ended, whatever the position of the file.
+TEST(ExactlyAt, EachPieceGoesWhereTheLastOneEnded) {
+  testing::MemoryFile f(std::vector<uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+  f.set_max_read(3);
+  char buf[16];
+  size_t got = 0;
+  ASSERT_TRUE(read_exactly_at(f, 2, buf, 7, &got).ok());
+  EXPECT_EQ(std::string(buf, got), "2345678");
+  ASSERT_TRUE(read_exactly_at(f, 8, buf, sizeof buf, &got).ok());
+  EXPECT_EQ(std::string(buf, got), "89");
+
+  f.set_capacity(12);
+  const WriteResult w = write_exactly_at(f, 7, "abcdefgh", 8);
+  EXPECT_TRUE(w.short_count);
+  EXPECT_EQ(w.written, 5u);
+  EXPECT_EQ(std::string(f.data().begin(), f.data().end()), "0123456abcde");
 }
 
 }  // namespace

@@ -27,11 +27,44 @@ class File {
   virtual Status write(const void* buf, size_t n, size_t* put) = 0;
   // Moves the position to an absolute offset.
   virtual Status seek(int64_t offset) = 0;
+  // Positioned transfers (pread, pwrite): like read and write at `offset`,
+  // in one call. The position afterwards is unspecified (the real file
+  // leaves it alone; the fallback here seeks), so code that uses these
+  // keeps its own offsets.
+  virtual Status read_at(int64_t offset, void* buf, size_t n, size_t* got) {
+    *got = 0;
+    if (Status s = seek(offset); !s.ok()) return s;
+    return read(buf, n, got);
+  }
+  virtual Status write_at(int64_t offset, const void* buf, size_t n, size_t* put) {
+    *put = 0;
+    if (Status s = seek(offset); !s.ok()) return s;
+    return write(buf, n, put);
+  }
   virtual Status position(int64_t* offset) = 0;
   virtual Status length(int64_t* size) = 0;
   virtual Status truncate(int64_t size) = 0;
   // Flushes the file's data to the disk (fsync).
   virtual Status sync() = 0;
+  // Asks the system to begin writing the bytes [offset, offset + size) to
+  // the disk now, without waiting (sync_file_range with
+  // SYNC_FILE_RANGE_WRITE), so that a later sync has less left to wait
+  // for. Only a hint: it makes nothing durable, and files that cannot take
+  // it answer ENOTSUP.
+  virtual Status start_writeback(int64_t offset, int64_t size) {
+    (void)offset;
+    (void)size;
+    return Status::of(ENOTSUP);
+  }
+  // Sets aside disk space for the first `size` bytes without changing the
+  // file's length or bytes (fallocate with FALLOC_FL_KEEP_SIZE), so later
+  // writes within them cannot find the disk full. truncate to the present
+  // length gives back what is still unused. Files that cannot reserve
+  // answer ENOTSUP.
+  virtual Status reserve(int64_t size) {
+    (void)size;
+    return Status::of(ENOTSUP);
+  }
   // flock(LOCK_EX | LOCK_NB): *in_use is set when another open file
   // description holds any flock (shared or exclusive) on the file.
   virtual Status try_lock_exclusive(bool* in_use) = 0;
@@ -62,6 +95,8 @@ class File {
 // read_exactly: reads n bytes or up to the end of the file. *got tells how
 // many arrived; *got < n with an ok status means the file ended early.
 Status read_exactly(File& file, void* buf, size_t n, size_t* got);
+// The same at `offset`, through positioned reads.
+Status read_exactly_at(File& file, int64_t offset, void* buf, size_t n, size_t* got);
 
 struct WriteResult {
   Status status;       // a system error other than a full disk
@@ -74,5 +109,7 @@ struct WriteResult {
 // write_exactly: writes all n bytes, retrying partial writes; a write that
 // stores nothing or fails with ENOSPC/EDQUOT ends it as a short count.
 WriteResult write_exactly(File& file, const void* buf, size_t n);
+// The same at `offset`, through positioned writes.
+WriteResult write_exactly_at(File& file, int64_t offset, const void* buf, size_t n);
 
 }  // namespace orq::platform

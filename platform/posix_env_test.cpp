@@ -274,6 +274,49 @@ TEST(PosixFileOps, ReadWriteSeekLengthTruncateAndClose) {
   EXPECT_EQ(dir.read_text("data"), "0123");
 }
 
+// Positioned transfers leave the position where it was; a reservation
+// changes neither length nor bytes, and truncating to the length gives back
+// what the writes did not use; starting the writeback changes nothing.
+TEST(PosixFileOps, PositionedTransfersAndReservations) {
+  testing::ScratchDir dir;
+  std::unique_ptr<File> f;
+  ASSERT_TRUE(env().open(dir.file("data"), OpenMode::create_truncate, &f).ok());
+  ASSERT_TRUE(write_text(*f, "0123456789").ok());
+  ASSERT_TRUE(f->seek(3).ok());
+  ASSERT_TRUE(write_exactly_at(*f, 8, "abcd", 4).ok());
+  char buf[16];
+  size_t got = 0;
+  ASSERT_TRUE(read_exactly_at(*f, 6, buf, sizeof buf, &got).ok());
+  EXPECT_EQ(std::string(buf, got), "67abcd");
+  int64_t at = -1;
+  ASSERT_TRUE(f->position(&at).ok());
+  EXPECT_EQ(at, 3);
+
+  auto blocks = [&] {
+    struct stat st {};
+    EXPECT_EQ(::stat(dir.file("data").c_str(), &st), 0);
+    return static_cast<int64_t>(st.st_blocks) * 512;
+  };
+  const Status reserved = f->reserve(1 << 20);
+  if (reserved.error == EOPNOTSUPP || reserved.error == ENOTSUP)
+    GTEST_SKIP() << "this file system cannot reserve space";
+  ASSERT_TRUE(reserved.ok()) << reserved.text();
+  int64_t size = -1;
+  ASSERT_TRUE(f->length(&size).ok());
+  EXPECT_EQ(size, 12);
+  EXPECT_GE(blocks(), 1 << 20);
+  ASSERT_TRUE(write_exactly_at(*f, 5000, "z", 1).ok());
+  // A hint to start writing back changes nothing either.
+  EXPECT_TRUE(f->start_writeback(0, 5001).ok());
+  ASSERT_TRUE(f->truncate(5001).ok());
+  EXPECT_LT(blocks(), 1 << 20);
+  f.reset();
+  const std::string bytes = dir.read_text("data").value();
+  EXPECT_EQ(bytes.size(), 5001u);
+  EXPECT_EQ(bytes.substr(0, 12), "01234567abcd");
+  EXPECT_EQ(bytes.substr(12, 4988), std::string(4988, '\0'));
+}
+
 TEST(PosixOpen, ReadOnlyHandleRefusesWritesAsAnError) {
   testing::ScratchDir dir;
   dir.write_file("ro", "abc");

@@ -41,6 +41,30 @@ Status PosixFile::write(const void* buf, size_t n, size_t* put) {
   return Status::success();
 }
 
+Status PosixFile::read_at(int64_t offset, void* buf, size_t n, size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return Status::of(EBADF);
+  ssize_t r;
+  do {
+    r = ::pread(fd_, buf, n, static_cast<off_t>(offset));
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return Status::from_errno();
+  *got = static_cast<size_t>(r);
+  return Status::success();
+}
+
+Status PosixFile::write_at(int64_t offset, const void* buf, size_t n, size_t* put) {
+  *put = 0;
+  if (fd_ < 0) return Status::of(EBADF);
+  ssize_t r;
+  do {
+    r = ::pwrite(fd_, buf, n, static_cast<off_t>(offset));
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return Status::from_errno();
+  *put = static_cast<size_t>(r);
+  return Status::success();
+}
+
 Status PosixFile::seek(int64_t offset) {
   if (fd_ < 0) return Status::of(EBADF);
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return Status::from_errno();
@@ -78,6 +102,27 @@ Status PosixFile::sync() {
   int r;
   do {
     r = ::fsync(fd_);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) return Status::from_errno();
+  return Status::success();
+}
+
+Status PosixFile::reserve(int64_t size) {
+  if (fd_ < 0) return Status::of(EBADF);
+  int r;
+  do {
+    r = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) return Status::from_errno();
+  return Status::success();
+}
+
+Status PosixFile::start_writeback(int64_t offset, int64_t size) {
+  if (fd_ < 0) return Status::of(EBADF);
+  int r;
+  do {
+    r = ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(size),
+                          SYNC_FILE_RANGE_WRITE);
   } while (r != 0 && errno == EINTR);
   if (r != 0) return Status::from_errno();
   return Status::success();

@@ -18,10 +18,14 @@ class PosixFile : public File {
   Status read(void* buf, size_t n, size_t* got) override;
   Status write(const void* buf, size_t n, size_t* put) override;
   Status seek(int64_t offset) override;
+  Status read_at(int64_t offset, void* buf, size_t n, size_t* got) override;
+  Status write_at(int64_t offset, const void* buf, size_t n, size_t* put) override;
   Status position(int64_t* offset) override;
   Status length(int64_t* size) override;
   Status truncate(int64_t size) override;
   Status sync() override;
+  Status reserve(int64_t size) override;
+  Status start_writeback(int64_t offset, int64_t size) override;
   Status try_lock_exclusive(bool* in_use) override;
   Status permissions(uint32_t* mode) override;
   Status set_permissions(uint32_t mode) override;

@@ -36,14 +36,31 @@ class FaultFile : public File {
   }
 
   Status write(const void* buf, size_t n, size_t* put) override {
-    *put = 0;
+    return faulted_write(n, put, [&](size_t size) { return base_->write(buf, size, put); });
+  }
+
+  Status read_at(int64_t offset, void* buf, size_t n, size_t* got) override {
+    *got = 0;
+    if (const FaultRule* rule = env_->check(FaultOp::read, path_)) return Status::of(rule->error);
+    return base_->read_at(offset, buf, n, got);
+  }
+
+  Status write_at(int64_t offset, const void* buf, size_t n, size_t* put) override {
+    return faulted_write(n, put,
+                         [&](size_t size) { return base_->write_at(offset, buf, size, put); });
+  }
+
+  // Only a hint: passed on, never made to fail.
+  Status start_writeback(int64_t offset, int64_t size) override {
+    return base_->start_writeback(offset, size);
+  }
+
+  Status reserve(int64_t size) override {
     if (disk_full_) return Status::of(ENOSPC);
-    const FaultRule* rule = env_->check(FaultOp::write, path_);
-    if (rule == nullptr) return base_->write(buf, n, put);
-    if (!rule->short_write) return Status::of(rule->error);
-    disk_full_ = true;
-    if (n / 2 == 0) return Status::success();
-    return base_->write(buf, n / 2, put);
+    if (const FaultRule* rule = env_->check(FaultOp::reserve, path_)) {
+      return Status::of(rule->error);
+    }
+    return base_->reserve(size);
   }
 
   Status seek(int64_t offset) override {
@@ -95,6 +112,20 @@ class FaultFile : public File {
   }
 
  private:
+  // A write of n bytes as the rules decide: failed, made short (half of it
+  // stored, then the disk is full), or passed on to `transfer` in full.
+  template <typename Transfer>
+  Status faulted_write(size_t n, size_t* put, Transfer transfer) {
+    *put = 0;
+    if (disk_full_) return Status::of(ENOSPC);
+    const FaultRule* rule = env_->check(FaultOp::write, path_);
+    if (rule == nullptr) return transfer(n);
+    if (!rule->short_write) return Status::of(rule->error);
+    disk_full_ = true;
+    if (n / 2 == 0) return Status::success();
+    return transfer(n / 2);
+  }
+
   FaultEnv* env_;
   std::string path_;
   std::unique_ptr<File> base_;

@@ -8,11 +8,13 @@
 // given text, once or from then on. Each rule counts the calls it applies
 // to; a path text matches without regard to the case of A-Z and with "/" and
 // "\" alike. Calls on the terminal count as opens of "/dev/tty". A file's position calls are not
-// counted.
+// counted. A positioned read or write (read_at, write_at) counts as one read or write; a
+// reservation of disk space (reserve) is a kind of its own; a request to start writing back
+// (start_writeback, a hint) is passed on and not counted.
 //
 // A short write stores fewer bytes than asked (half, rounded down) and puts
 // the file in a "disk full" state in which every further write stores
-// nothing and fails with ENOSPC.
+// nothing and fails with ENOSPC, and every reservation fails with ENOSPC.
 #pragma once
 
 #include <cerrno>
@@ -33,7 +35,9 @@ using platform::FileStatus;
 using platform::OpenMode;
 using platform::Status;
 
-enum class FaultOp { open, read, write, seek, sync, lock, stat, close, remove, rename, find, length, truncate };
+enum class FaultOp {
+  open, read, write, seek, sync, lock, stat, close, remove, rename, find, length, truncate, reserve
+};
 
 struct FaultRule {
   FaultOp op = FaultOp::write;

@@ -53,6 +53,23 @@ TEST(FaultEnv, ShortWriteStoresHalfAndLeavesTheDiskFull) {
   EXPECT_EQ(dir.read_text("OUT"), "head01234");
 }
 
+TEST(FaultEnv, APositionedShortWriteStoresHalfAtItsOffsetAndFillsTheDisk) {
+  ScratchDir dir;
+  dir.write_file("OUT", "abcdefgh");
+  FaultEnv env(default_env());
+  env.add_rule(short_write_nth(1));
+  std::unique_ptr<File> f;
+  ASSERT_TRUE(env.open(dir.file("OUT"), OpenMode::read_write, &f).ok());
+  WriteResult w = platform::write_exactly_at(*f, 2, "1234", 4);
+  EXPECT_TRUE(w.short_count);
+  EXPECT_EQ(w.written, 2u);
+  EXPECT_EQ(f->reserve(4096).error, ENOSPC);
+  EXPECT_TRUE(platform::write_exactly_at(*f, 0, "x", 1).short_count);
+  EXPECT_TRUE(env.fired());
+  f.reset();
+  EXPECT_EQ(dir.read_text("OUT"), "ab12efgh");
+}
+
 TEST(FaultEnv, ShortWriteOfOneByteStoresNothing) {
   ScratchDir dir;
   FaultEnv env(default_env());
@@ -95,7 +112,16 @@ TEST(FaultEnv, InjectedFailuresReturnTheChosenErrno) {
          size_t got = 0;
          return read_exactly(f, buf, sizeof buf, &got);
        })},
+      {"read at", FaultOp::read, EIO, open_and([](File& f) {
+         char buf[8];
+         size_t got = 0;
+         return read_exactly_at(f, 2, buf, sizeof buf, &got);
+       })},
       {"write", FaultOp::write, EROFS, open_and([](File& f) { return write_text(f, "zz"); })},
+      {"write at", FaultOp::write, EROFS, open_and([](File& f) {
+         return platform::write_exactly_at(f, 2, "zz", 2).status;
+       })},
+      {"reserve", FaultOp::reserve, ENOSPC, open_and([](File& f) { return f.reserve(4096); })},
       {"write full", FaultOp::write, ENOSPC, open_and([](File& f) { return write_text(f, "zz"); })},
       {"seek", FaultOp::seek, EINVAL, open_and([](File& f) { return f.seek(1); })},
       {"sync", FaultOp::sync, EIO, open_and([](File& f) { return f.sync(); })},

@@ -1,5 +1,6 @@
 // Writes a sample textbase and its supplemental textbase BASEMEND.ORQ into
-// a directory: basemend_sample <dir> [name] [texts] [added] [body bytes].
+// a directory: basemend_sample <dir> [name] [texts] [added] [body bytes]
+// [spread|chained] (the key layout, see sample_textbases.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,8 +8,11 @@
 #include "basemend/sample/sample_textbases.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 6) {
-    std::fprintf(stderr, "usage: %s <dir> [name] [texts] [added] [body bytes]\n", argv[0]);
+  using orq::basemend::sample::KeyLayout;
+  const std::string layout_name = argc > 6 ? argv[6] : "spread";
+  if (argc < 2 || argc > 7 || (layout_name != "spread" && layout_name != "chained")) {
+    std::fprintf(stderr, "usage: %s <dir> [name] [texts] [added] [body bytes] [spread|chained]\n",
+                 argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
@@ -17,7 +21,9 @@ int main(int argc, char** argv) {
   const uint32_t added = argc > 4 ? static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)) : 6;
   const size_t body = argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 160;
   const orq::basemend::sample::SamplePair pair =
-      orq::basemend::sample::make_sample(name, texts, added, body);
+      orq::basemend::sample::make_sample(name, texts, added, body,
+                                         layout_name == "chained" ? KeyLayout::chained
+                                                                  : KeyLayout::spread);
   pair.target.write(dir);
   pair.supplemental.write_supplemental(dir);
   return 0;

@@ -59,11 +59,25 @@ inline std::vector<std::string> sample_keywords(uint32_t text, uint32_t version)
   return keywords;
 }
 
+// How the text keys are laid out: spread over the low byte of their first
+// part (the usual case), or all sharing one low byte, so that every key
+// lands in the same one of the 256 key trees and, the keys rising, the
+// tree is a chain.
+enum class KeyLayout { spread, chained };
+
+// The k-th text key part 1 of a layout.
+inline uint32_t sample_key(KeyLayout layout, uint32_t k) {
+  if (layout == KeyLayout::spread) return usable_key(0x00100000u + k * 7919u);
+  // Three base-254 digits above a fixed low byte: rising with k, distinct
+  // below 254^3 texts.
+  return (usable_key(0x00010000u + k * 61u) << 8) | 0x41u;
+}
+
 // `texts` texts in the target; the supplemental updates every third one,
 // adds `added` new ones and repeats the rest unchanged. Texts refer to their
 // neighbours ("R") and carry a "d" reference with a qualifier.
 inline SamplePair make_sample(const std::string& name, uint32_t texts, uint32_t added,
-                              size_t body_bytes = 120) {
+                              size_t body_bytes = 120, KeyLayout layout = KeyLayout::spread) {
   using orq::testing::Reference;
   using orq::testing::Stamp;
   using orq::testing::TextSpec;
@@ -74,7 +88,7 @@ inline SamplePair make_sample(const std::string& name, uint32_t texts, uint32_t 
   const Stamp new_stamp{2, 11, 26, 16, 40, 0};
   auto target_number = [](uint32_t k) { return nth_usable_number(6, k); };
   auto supplemental_number = [](uint32_t k) { return nth_usable_number(1, k); };
-  auto key_of = [](uint32_t k) { return usable_key(0x00100000u + k * 7919u); };
+  auto key_of = [layout](uint32_t k) { return sample_key(layout, k); };
 
   for (uint32_t k = 0; k < texts; ++k) {
     TextSpec spec;

@@ -1,0 +1,291 @@
+// The buffered file: held ranges, reads through them, flushing in offset
+// order with small gaps filled from the file.
+#include "basemend/buffered_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace orq::basemend {
+
+size_t read_block_for(int64_t length) {
+  constexpr int64_t UNIT = 4096;
+  const int64_t rounded = (std::max<int64_t>(length, 1) + UNIT - 1) / UNIT * UNIT;
+  return static_cast<size_t>(std::min<int64_t>(rounded, static_cast<int64_t>(READ_BLOCK_SIZE)));
+}
+
+BufferedFile::BufferedFile(std::unique_ptr<platform::File> base, int64_t length,
+                           size_t read_block)
+    : base_(std::move(base)),
+      reader_(*base_, read_block, ReadAhead::growing),
+      length_(length),
+      base_length_(length),
+      read_gaps_(length <= SMALL_FILE),
+      held_limit_(read_gaps_ ? SMALL_FILE_HELD_LIMIT : HELD_BYTES_LIMIT) {}
+
+platform::Status BufferedFile::failure_of(const platform::WriteResult& w) {
+  if (!w.status.ok()) return w.status;
+  return platform::Status::of(ENOSPC);
+}
+
+std::vector<uint8_t> BufferedFile::take_spare() {
+  std::vector<uint8_t> bytes = std::move(spare_);
+  spare_ = {};
+  bytes.clear();
+  return bytes;
+}
+
+void BufferedFile::give_spare(std::vector<uint8_t> bytes) {
+  if (bytes.capacity() > spare_.capacity()) spare_ = std::move(bytes);
+}
+
+void BufferedFile::hold(int64_t offset, const uint8_t* bytes, size_t n) {
+  const int64_t end = offset + static_cast<int64_t>(n);
+  length_ = std::max(length_, end);
+  auto first = held_.upper_bound(offset);
+  if (first != held_.begin()) {
+    const auto before = std::prev(first);
+    if (before->first + static_cast<int64_t>(before->second.size()) >= offset) first = before;
+  }
+  if (first != held_.end() && first->first <= offset) {
+    // Within one range, or growing it at its end up to the next one: the
+    // range keeps its place.
+    std::vector<uint8_t>& range = first->second;
+    const auto next = std::next(first);
+    const int64_t range_end = first->first + static_cast<int64_t>(range.size());
+    if (end <= range_end) {
+      std::memcpy(range.data() + (offset - first->first), bytes, n);
+      return;
+    }
+    if (next == held_.end() || next->first > end) {
+      // The part within the range is copied over, the rest appended.
+      const auto inside = static_cast<size_t>(range_end - offset);
+      std::memcpy(range.data() + (offset - first->first), bytes, inside);
+      range.insert(range.end(), bytes + inside, bytes + n);
+      held_bytes_ += n - inside;
+      return;
+    }
+  }
+  auto last = first;
+  int64_t start = offset;
+  int64_t stop = end;
+  size_t replaced = 0;
+  for (; last != held_.end() && last->first <= end; ++last) {
+    start = std::min(start, last->first);
+    stop = std::max(stop, last->first + static_cast<int64_t>(last->second.size()));
+    replaced += last->second.size();
+  }
+  if (first == last) {
+    // A range behind the base file's end is where appends grow: it gets
+    // the spare buffer.
+    std::vector<uint8_t> range = offset >= base_length_ ? take_spare() : std::vector<uint8_t>();
+    range.assign(bytes, bytes + n);
+    held_.emplace(offset, std::move(range));
+    held_bytes_ += n;
+    return;
+  }
+  // The first range keeps its bytes in place when it starts the merge (an
+  // append to it only grows it).
+  std::vector<uint8_t> merged;
+  auto rest = first;
+  if (first->first == start) {
+    merged = std::move(first->second);
+    ++rest;
+  }
+  merged.resize(static_cast<size_t>(stop - start));
+  for (auto it = rest; it != last; ++it) {
+    std::memcpy(merged.data() + (it->first - start), it->second.data(), it->second.size());
+    give_spare(std::move(it->second));
+  }
+  std::memcpy(merged.data() + (offset - start), bytes, n);
+  held_.erase(first, last);
+  held_.emplace(start, std::move(merged));
+  held_bytes_ = held_bytes_ - replaced + static_cast<size_t>(stop - start);
+}
+
+platform::WriteResult BufferedFile::flush() {
+  platform::WriteResult result;
+  std::vector<uint8_t> run;
+  auto it = held_.begin();
+  while (it != held_.end()) {
+    const int64_t run_start = it->first;
+    run = std::move(it->second);
+    ++it;
+    // Neighbours close behind go along, with the file's bytes between (a
+    // gap lies below the base file's end: every byte beyond it is held).
+    while (it != held_.end() && run.size() < WRITE_RUN_LIMIT) {
+      const int64_t run_end = run_start + static_cast<int64_t>(run.size());
+      const auto gap = static_cast<size_t>(it->first - run_end);
+      if (gap > GAP_FILL || (!read_gaps_ && !reader_.holds(run_end, gap))) break;
+      const size_t before = run.size();
+      run.resize(before + gap);
+      size_t got = 0;
+      if (gap > 0 && (!reader_.read(run_end, run.data() + before, gap, &got).ok() || got != gap)) {
+        run.resize(before);
+        break;
+      }
+      run.insert(run.end(), it->second.begin(), it->second.end());
+      give_spare(std::move(it->second));
+      ++it;
+    }
+    const platform::WriteResult w =
+        platform::write_exactly_at(*base_, run_start, run.data(), run.size());
+    reader_.note_written(run_start, run.data(), w.written);
+    base_length_ = std::max(base_length_, run_start + static_cast<int64_t>(w.written));
+    // A large write starts on its way to the disk while the update goes on,
+    // so that the sync at the end has less to wait for.
+    if (w.ok() && run.size() >= WRITEBACK_SIZE)
+      (void)base_->start_writeback(run_start, static_cast<int64_t>(run.size()));
+    give_spare(std::move(run));
+    if (!w.ok()) {
+      result = w;
+      break;
+    }
+    result.written += w.written;
+  }
+  held_.clear();
+  held_bytes_ = 0;
+  return result;
+}
+
+platform::Status BufferedFile::read_at(int64_t offset, void* buf, size_t n, size_t* got) {
+  *got = 0;
+  if (offset < 0) return platform::Status::of(EINVAL);
+  if (offset >= length_ || n == 0) return platform::Status::success();
+  n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), length_ - offset));
+  auto* out = static_cast<uint8_t*>(buf);
+  size_t from_base = 0;
+  if (offset < base_length_) {
+    const size_t want =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), base_length_ - offset));
+    if (platform::Status s = reader_.read(offset, out, want, &from_base); !s.ok()) return s;
+  }
+  std::memset(out + from_base, 0, n - from_base);
+  const int64_t end = offset + static_cast<int64_t>(n);
+  auto it = held_.upper_bound(offset);
+  if (it != held_.begin()) --it;
+  for (; it != held_.end() && it->first < end; ++it) {
+    const int64_t from = std::max(offset, it->first);
+    const int64_t to = std::min(end, it->first + static_cast<int64_t>(it->second.size()));
+    if (from < to)
+      std::memcpy(out + (from - offset), it->second.data() + (from - it->first),
+                  static_cast<size_t>(to - from));
+  }
+  *got = n;
+  return platform::Status::success();
+}
+
+void BufferedFile::note_scattered(int64_t offset, size_t n) {
+  const int64_t end = offset + static_cast<int64_t>(n);
+  scattered_from_ = scattered_count_ == 0 ? offset : std::min(scattered_from_, offset);
+  scattered_to_ = scattered_count_ == 0 ? end : std::max(scattered_to_, end);
+  if (++scattered_count_ < SCATTERED_WRITEBACK) return;
+  // The pages these writes changed start on their way to the disk
+  // together.
+  (void)base_->start_writeback(scattered_from_, scattered_to_ - scattered_from_);
+  scattered_count_ = 0;
+}
+
+bool BufferedFile::touches_held(int64_t offset, size_t n) const {
+  const int64_t end = offset + static_cast<int64_t>(n);
+  auto it = held_.upper_bound(end);
+  if (it == held_.begin()) return false;
+  --it;
+  return it->first + static_cast<int64_t>(it->second.size()) >= offset;
+}
+
+platform::Status BufferedFile::write_at(int64_t offset, const void* buf, size_t n, size_t* put) {
+  *put = 0;
+  if (offset < 0) return platform::Status::of(EINVAL);
+  if (n == 0) return platform::Status::success();
+  const auto* bytes = static_cast<const uint8_t*>(buf);
+  const bool behind_the_end = offset > length_;
+  if (behind_the_end) {
+    // What is held goes first; the bytes skipped are left to the file
+    // system, whose hole reads as zeros, and are never held.
+    if (const platform::WriteResult w = flush(); !w.ok()) return failure_of(w);
+  }
+  if (behind_the_end || (!read_gaps_ && offset + static_cast<int64_t>(n) <= base_length_ &&
+                         !touches_held(offset, n))) {
+    // A change within a large file far from what is held (a marker, say)
+    // would get no neighbour to go out with: it goes out now.
+    const platform::WriteResult w = platform::write_exactly_at(*base_, offset, bytes, n);
+    reader_.note_written(offset, bytes, w.written);
+    base_length_ = std::max(base_length_, offset + static_cast<int64_t>(w.written));
+    length_ = std::max(length_, base_length_);
+    if (!w.ok()) return failure_of(w);
+    note_scattered(offset, n);
+    *put = n;
+    return platform::Status::success();
+  }
+  hold(offset, bytes, n);
+  // Each range costs its bookkeeping besides its bytes.
+  if (held_bytes_ + held_.size() * RANGE_COST > held_limit_) {
+    const platform::WriteResult w = flush();
+    if (!w.ok()) return failure_of(w);
+  }
+  *put = n;
+  return platform::Status::success();
+}
+
+platform::Status BufferedFile::read(void* buf, size_t n, size_t* got) {
+  const platform::Status s = read_at(position_, buf, n, got);
+  position_ += static_cast<int64_t>(*got);
+  return s;
+}
+
+platform::Status BufferedFile::write(const void* buf, size_t n, size_t* put) {
+  const platform::Status s = write_at(position_, buf, n, put);
+  position_ += static_cast<int64_t>(*put);
+  return s;
+}
+
+platform::Status BufferedFile::seek(int64_t offset) {
+  if (offset < 0) return platform::Status::of(EINVAL);
+  position_ = offset;
+  return platform::Status::success();
+}
+
+platform::Status BufferedFile::position(int64_t* offset) {
+  *offset = position_;
+  return platform::Status::success();
+}
+
+platform::Status BufferedFile::length(int64_t* size) {
+  *size = length_;
+  return platform::Status::success();
+}
+
+platform::Status BufferedFile::truncate(int64_t size) {
+  if (const platform::WriteResult w = flush(); !w.ok()) return failure_of(w);
+  if (platform::Status s = base_->truncate(size); !s.ok()) return s;
+  reader_.forget();
+  length_ = size;
+  base_length_ = size;
+  return platform::Status::success();
+}
+
+platform::Status BufferedFile::sync() {
+  if (const platform::WriteResult w = flush(); !w.ok()) return failure_of(w);
+  return base_->sync();
+}
+
+platform::Status BufferedFile::try_lock_exclusive(bool* in_use) {
+  return base_->try_lock_exclusive(in_use);
+}
+
+platform::Status BufferedFile::status(platform::FileStatus* out) {
+  if (const platform::WriteResult w = flush(); !w.ok()) return failure_of(w);
+  return base_->status(out);
+}
+
+platform::Status BufferedFile::identity(platform::FileId* out) { return base_->identity(out); }
+
+platform::Status BufferedFile::close() {
+  const platform::WriteResult w = flush();
+  const platform::Status closed = base_->close();
+  if (!w.ok()) return failure_of(w);
+  return closed;
+}
+
+}  // namespace orq::basemend
