@@ -62,4 +62,8 @@ endfunction()
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${ORQ_DOC_DIR})
+# The longer documents the README points to.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/decisions.md ${CMAKE_SOURCE_DIR}/docs/front-door.md
+        ${CMAKE_SOURCE_DIR}/docs/development.md ${CMAKE_SOURCE_DIR}/docs/benchmarks.md
+        DESTINATION ${ORQ_DOC_DIR}/docs)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${ORQ_DOC_DIR} RENAME copyright)
