@@ -17,59 +17,13 @@
 #include "platform/env.h"
 #include "platform/replace_lock.h"
 #include "platform/scratch_file.h"
+#include "testing/lock_holder.h"
 #include "testing/scratch_dir.h"
 
 namespace orq::platform {
 namespace {
 
-// A child process that holds a flock on a file until it is released.
-class LockHolder {
- public:
-  LockHolder(const std::string& path, int how) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      int fd = ::open(path.c_str(), O_RDONLY);
-      char ok = (fd >= 0 && ::flock(fd, how) == 0) ? 'y' : 'n';
-      if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
-      char c;
-      while (::read(release[0], &c, 1) > 0) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_fd_ = release[1];
-    char ok = 'n';
-    locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 'y';
-    ::close(ready[0]);
-  }
-
-  ~LockHolder() { release(); }
-
-  bool locked() const { return locked_; }
-
-  // Lets the child end and waits for it.
-  void release() {
-    if (release_fd_ >= 0) {
-      ::close(release_fd_);
-      release_fd_ = -1;
-    }
-    if (pid_ > 0) {
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_fd_ = -1;
-  bool locked_ = false;
-};
+using testing::LockHolder;
 
 TEST(InUseLock, AnotherProcessHoldingAnyFlockIsInUse) {
   for (int how : {LOCK_SH, LOCK_EX}) {

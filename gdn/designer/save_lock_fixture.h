@@ -4,10 +4,7 @@
 // of seconds passes at once and a test can act at a chosen moment of it.
 #pragma once
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
@@ -15,63 +12,15 @@
 #include <string>
 
 #include "platform/env.h"
+#include "testing/lock_holder.h"
 
 namespace orq::gdn {
 
 // A child process holding an exclusive flock on a directory, as another
 // designer's save or an ORQBLEND merge does, until release().
-class DirectoryLockHolder {
+class DirectoryLockHolder : public testing::LockHolder {
  public:
-  explicit DirectoryLockHolder(const std::string& directory) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0) return;
-    if (::pipe(release) != 0) {
-      ::close(ready[0]);
-      ::close(ready[1]);
-      return;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-      const char ok = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
-      if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
-      char c;
-      while (::read(release[0], &c, 1) > 0) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_fd_ = release[1];
-    char ok = 'n';
-    locked_ = pid_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == 'y';
-    ::close(ready[0]);
-  }
-  ~DirectoryLockHolder() { release(); }
-  DirectoryLockHolder(const DirectoryLockHolder&) = delete;
-  DirectoryLockHolder& operator=(const DirectoryLockHolder&) = delete;
-
-  bool locked() const { return locked_; }
-
-  // Lets the child end and waits for it: the lock is gone on return.
-  void release() {
-    if (release_fd_ >= 0) {
-      ::close(release_fd_);
-      release_fd_ = -1;
-    }
-    if (pid_ > 0) {
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_fd_ = -1;
-  bool locked_ = false;
+  explicit DirectoryLockHolder(const std::string& directory) : LockHolder(directory, LOCK_EX | LOCK_NB) {}
 };
 
 // The real file system with a clock that stands still until the program
