@@ -30,5 +30,15 @@ std::vector<std::string> orq_fuzz_seeds() {
   two.add("T", rich.bytes());
   add(at, two);
   add(5, orq::testing::ObjectFileBuilder().add("EMPTY", BodyBuilder().extent().end().bytes()));
+  // A template whose name field lacks its zero byte (N = 3, "TX!").
+  const std::vector<uint8_t> body = simple.bytes();
+  std::vector<uint8_t> unterminated = {3, 0, 'T', 'X', '!', static_cast<uint8_t>(body.size()),
+                                       static_cast<uint8_t>(body.size() >> 8)};
+  unterminated.insert(unterminated.end(), body.begin(), body.end());
+  orq::testing::ObjectFileBuilder damaged;
+  damaged.add("OTHER", "xyz");
+  const uint8_t damaged_at = static_cast<uint8_t>(damaged.next_offset());
+  damaged.add_raw(unterminated);
+  add(damaged_at, damaged);
   return seeds;
 }

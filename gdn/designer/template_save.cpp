@@ -161,8 +161,14 @@ class Saver {
   }
 
  private:
+  // An object's name is the N - 1 bytes in front of its zero byte (up to
+  // an earlier zero among them), as the loader reads it: the last byte of
+  // the field is the terminator's place and not part of the name, whatever
+  // a damaged file holds there. Otherwise a template loaded from such an
+  // object would not be found again and would be saved a second time.
   bool name_equals_template(const std::vector<uint8_t>& field) const {
-    const auto zero = std::find(field.begin(), field.end(), uint8_t{0});
+    const auto name_end = field.empty() ? field.end() : field.end() - 1;
+    const auto zero = std::find(field.begin(), name_end, uint8_t{0});
     return std::string(field.begin(), zero) == tmpl_.name;
   }
 

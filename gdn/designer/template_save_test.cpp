@@ -185,6 +185,27 @@ TEST(TemplateSaveTest, NamesAreComparedExactly) {
   EXPECT_EQ(f.get(), ObjectFileBuilder().add("t", "lower").add("T", body).bytes());
 }
 
+// A name field whose last byte is not zero: the loader takes the N - 1
+// bytes in front of it as the name, so the save must find the object under
+// that name and replace it in place, not append a second template.
+TEST(TemplateSaveTest, NameFieldWithoutItsZeroIsFoundWhereItWasLoaded) {
+  SaveFixture f;
+  const std::vector<uint8_t> body = BodyBuilder().extent().end().bytes();
+  std::vector<uint8_t> object = {3, 0, 'T', 'X', '!', static_cast<uint8_t>(body.size()), 0};
+  object.insert(object.end(), body.begin(), body.end());
+  ObjectFileBuilder file;
+  file.add("OTHER", "xyz");
+  const uint32_t offset = static_cast<uint32_t>(file.next_offset());
+  file.add_raw(object);
+  f.write(file);
+  ASSERT_EQ(f.load(offset), 0);
+  ASSERT_EQ(f.tmpl.name, "TX");
+  ASSERT_EQ(f.save(), 0);
+  std::vector<uint8_t> want = file.bytes();
+  want[offset + 4] = 0;  // the save writes the name with its zero byte
+  EXPECT_EQ(f.get(), want);
+}
+
 TEST(TemplateSaveTest, EmptyValidListWritesNoItemAndReadsBackEmpty) {
   SaveFixture f;
   f.write(ObjectFileBuilder());
