@@ -241,7 +241,10 @@ def run_once(program, place, case):
         os.utime(path, (FIXED_TIME, FIXED_TIME))
     for relative, target in case.links.items():
         os.symlink(target, os.path.join(place, relative))
-    shutil.copy2(program, os.path.join(place, "prog", "basemend"))
+    # A hard link, not a copy: a copy's open descriptor, inherited by a
+    # program another thread starts at that moment, would make this one's
+    # start fail with "Text file busy".
+    os.link(program, os.path.join(place, "prog", "basemend"))
     return run_again(place, case)
 
 
@@ -338,6 +341,12 @@ def main():
         groups = [(label, [c for c in cases if args.only in c.name]) for label, cases in groups]
 
     scratch = tempfile.mkdtemp(prefix="basemend-compare.")
+    # Both programs are copied once, before any run starts, beside the places
+    # they are linked into.
+    programs = {}
+    for label, program in (("old", args.old), ("new", args.new)):
+        programs[label] = os.path.join(scratch, label + "-basemend")
+        shutil.copy2(program, programs[label])
     places = [os.path.join(scratch, "p%d" % k) for k in range(args.jobs)]
     free = list(places)
     total_agreed = total = 0
@@ -353,7 +362,8 @@ def main():
                     while queue and free:
                         case = queue.pop(0)
                         place = free.pop()
-                        pending[pool.submit(compare, args.old, args.new, place, case)] = place
+                        pending[pool.submit(compare, programs["old"], programs["new"], place,
+                                            case)] = place
                     done, _ = concurrent.futures.wait(
                         pending, return_when=concurrent.futures.FIRST_COMPLETED)
                     for future in done:
