@@ -34,6 +34,21 @@ bool same_field(const FieldRecord& a, const FieldRecord& b) {
          a.bottom == b.bottom && a.right == b.right;
 }
 
+// Whether the objects of the file follow each other up to its end. In a
+// file where one runs past the end, the save copies it cut short (the copy
+// stops at the end of the file) and the template written behind it lies
+// inside that object's stated length, where no walk of the file finds it.
+bool objects_fit(const std::vector<uint8_t>& file) {
+  size_t at = orq::formats::OBJECT_HEADER_SIZE;
+  while (at < file.size()) {
+    uint16_t n = 0;
+    uint16_t m = 0;
+    if (!orq::formats::get_u16(file, at, &n) || !orq::formats::get_u16(file, at + 2 + n, &m)) return false;
+    at += 2u + n + 2u + m;
+  }
+  return at == file.size();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,17 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  static_cast<int>(r->keywording) < KEYWORDING_COUNT);
   }
 
+  const bool sound_file = objects_fit(env.files["ORQ.GET"]);
   const int saved = save_template(env, "", t, false);
   if (saved != 0) return 0;  // the file around the template may be damaged
   fuzz_require(env.files.count("ORQ.GE$") == 0);
+  if (!sound_file) return 0;
   // Find the saved object again and load it back.
   const std::vector<uint8_t>& out = env.files["ORQ.GET"];
   size_t at = orq::formats::OBJECT_HEADER_SIZE;
   uint16_t n = 0;
   uint16_t m = 0;
   while (orq::formats::get_u16(out, at, &n) && orq::formats::get_u16(out, at + 2 + n, &m)) {
-    // The save's comparison: the name field up to its first zero byte.
-    const std::string field(reinterpret_cast<const char*>(&out[at + 2]), n);
+    // The save's comparison: the name field without its last (zero) byte,
+    // up to its first zero byte.
+    const std::string field(reinterpret_cast<const char*>(&out[at + 2]), n == 0 ? 0 : n - 1u);
     if (field.substr(0, field.find('\0')) == t.name) break;
     at += 2 + n + 2 + m;
   }
