@@ -82,4 +82,24 @@ TEST(Program, LostOutputFailsTheRunButNotTheMerge) {
 }
 
 }  // namespace
+// Under a file-size limit (ulimit -f) the write past it fails like a full
+// disk instead of SIGXFSZ ending the program: the failure is reported and
+// the ORQ file is left as it was.
+TEST(Program, FileSizeLimitIsAFullDiskAndChangesNothing) {
+  testing::ScratchDir dir;
+  const std::string body(3000, 'x');
+  const std::vector<uint8_t> orq = test::file_of({obj("MEMO", body)});
+  dir.write_file("ORQ.GET", orq);
+  dir.write_file("NEW.GET", test::file_of({obj("NOTE", body)}));
+  testing::RunOptions opts;
+  opts.working_dir = dir.path();
+  opts.file_size_limit = 4096;
+  const testing::ChildResult r = testing::run_program("orqblend", {"NEW.GET"}, opts);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE((r.out + r.err).find("Disk is probably full"), std::string::npos) << r.out << r.err;
+  EXPECT_EQ(dir.read_file("ORQ.GET"), orq);
+  EXPECT_FALSE(dir.exists("ORQGET.BAK"));
+}
+
 }  // namespace orq::orqblend
