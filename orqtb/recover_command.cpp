@@ -2,6 +2,8 @@
 // message per outcome.
 #include "orqtb/recover_command.h"
 
+#include <cerrno>
+
 #include "basemend/in_progress.h"
 #include "basemend/names.h"
 #include "basemend/textbase_files.h"
@@ -28,6 +30,18 @@ int run_recover(platform::Env& env, const std::string& argument, std::ostream& o
   basemend::TargetTextbase target;
   target.base = basemend::base_path(typed);
   const std::string textbase = shown_name(target.base.path);
+  // Without a journal or a marker there is nothing to take the lock for
+  // (and no lock file is made beside a name that was mistyped); the
+  // rollback looks again under the lock.
+  platform::FileStatus st;
+  const std::string journal_path = basemend::name_with_extension(target.base.path, basemend::JOURNAL_EXTENSION);
+  const std::string marker_path = basemend::name_with_extension(target.base.path, basemend::MARKER_EXTENSION);
+  const platform::Status journal_seen = env.stat(journal_path, &st);
+  const platform::Status marker_seen = env.stat(marker_path, &st);
+  if (journal_seen.error == ENOENT && marker_seen.error == ENOENT) {
+    out << textbase << ": nothing to recover (no undo journal, no update in progress).\n";
+    return EXIT_CLEAN;
+  }
   if (basemend::MaybeError e = basemend::lock_textbase(env, typed, target)) {
     if (!e->out_text.empty()) {
       out << textbase << " is in use (an update may be running): nothing changed; "
@@ -40,10 +54,8 @@ int run_recover(platform::Env& env, const std::string& argument, std::ostream& o
   }
 
   const basemend::RecoveryResult r = basemend::recover_textbase(env, target.base.path);
-  const std::string journal = shown_name(basemend::name_with_extension(target.base.path,
-                                                                       basemend::JOURNAL_EXTENSION));
-  const std::string marker = shown_name(basemend::name_with_extension(target.base.path,
-                                                                      basemend::MARKER_EXTENSION));
+  const std::string journal = shown_name(journal_path);
+  const std::string marker = shown_name(marker_path);
   switch (r.outcome) {
     case RecoveryOutcome::nothing_to_do:
       out << textbase << ": nothing to recover (no undo journal, no update in progress).\n";

@@ -108,6 +108,8 @@ TEST(OrqtbRecover, EachOutcomeHasItsLineAndStatus) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
     const FileBytes now = files_of(tb);
+    // A lock file only where there was something to look at under it.
+    EXPECT_EQ(tb.dir.exists("TB.OR%"), std::string(c.what) != "nothing there");
     switch (c.then) {
       case Then::as_before: EXPECT_EQ(now, tb.before); break;
       case Then::as_after: EXPECT_EQ(now, after); break;
