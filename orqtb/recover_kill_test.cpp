@@ -77,7 +77,9 @@ TEST(OrqtbRecoverKill, KilledAtRandomMomentsItRunsAgainToTheSameBytes) {
   int64_t whole_us = 0;
   {
     JournalledTextbase tb(SCALE);
-    ASSERT_TRUE(JournalledUpdate(platform::default_env(), tb).run(large_update(tb, random), 602));
+    JournalledUpdate update(platform::default_env(), tb);
+    update.durable_every(1000);
+    ASSERT_TRUE(update.run(large_update(tb, random), 602));
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
     ::waitpid(start_recover(program, tb.base()), &status, 0);
@@ -93,7 +95,9 @@ TEST(OrqtbRecoverKill, KilledAtRandomMomentsItRunsAgainToTheSameBytes) {
     SCOPED_TRACE(i);
     JournalledTextbase tb(SCALE);
     const std::vector<UndoChange> changes = large_update(tb, random);
-    ASSERT_TRUE(JournalledUpdate(platform::default_env(), tb).run(changes, static_cast<int>(changes.size())));
+    JournalledUpdate update(platform::default_env(), tb);
+    update.durable_every(1000);
+    ASSERT_TRUE(update.run(changes, static_cast<int>(changes.size())));
     const FileBytes updated = tb.files_now();
 
     const pid_t pid = start_recover(program, tb.base());
