@@ -97,6 +97,7 @@ TEST(OverlappingRuns, TwoUpdatesInOneDirectoryKeepEveryLogEntry) {
   for (std::string line; std::getline(lines, line);) all.push_back(line);
   ASSERT_EQ(all.size(), 3u * 2 * RUNS) << log;
   EXPECT_EQ(log.back(), '\n');
+  // Month (or day) and hour are padded to two places.
   const std::string described = R"( +\d+  [ \d]\d/\d\d/\d{2,3}  [ \d]\d:\d\d $)";
   const std::regex first_line("Textbase (PROJECTS|OTHERS  ) - Version (PROJECTS\\.ORQ|OTHERS\\.ORQ  ) " +
                               described);
