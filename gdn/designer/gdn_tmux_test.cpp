@@ -4,16 +4,13 @@
 // (and, under a file-size limit, the full-disk ending and the terminal
 // after it).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "gdn/designer/designer_fixture.h"
+#include "gdn/designer/tmux_fixture.h"
 #include "testing/child_process.h"
 #include "testing/object_fixture.h"
 #include "testing/scratch_dir.h"
@@ -21,63 +18,30 @@
 namespace orq::gdn {
 namespace {
 
-struct Tmux {
-  std::string socket;
-  std::string config;
-  orq::testing::ChildResult run(const std::vector<std::string>& args) const {
-    std::vector<std::string> all = {"tmux", "-L", socket, "-f", config};
-    all.insert(all.end(), args.begin(), args.end());
-    return orq::testing::run_program("/usr/bin/env", all);
-  }
-  std::string pane() const { return run({"capture-pane", "-p", "-t", "gdn"}).out; }
-};
-
-bool tmux_available() { return orq::testing::run_program("/usr/bin/env", {"tmux", "-V"}).exit_status == 0; }
-
-// Polls until `done` holds or ten seconds have passed.
-template <typename Done>
-bool wait_for(Done done) {
-  for (int i = 0; i < 200; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 TEST(GdnTmuxTest, TypedTextAndF2ReachTheTemplateFile) {
   if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
   const std::string launcher = orq::testing::bin_path("gdnlaunch");
   ASSERT_FALSE(launcher.empty()) << "ORQ_BIN_DIR is not set";
   orq::testing::ScratchDir dir;
   dir.make_dir("work");
-  dir.write_file("tmux.conf", "set -g status off\nset -g default-terminal tmux-256color\n");
-  Tmux tmux{"orqgdn-test-" + std::to_string(::getpid()), dir.file("tmux.conf")};
+  const TmuxServer tmux = private_tmux(dir, "test");
   const std::string command = launcher + " NOTE " + dir.file("work") + "; echo $? > " + dir.file("rc");
-  ASSERT_EQ(tmux.run({"new-session", "-d", "-s", "gdn", "-x", "80", "-y", "25", command}).exit_status, 0);
+  ASSERT_TRUE(tmux.start(command));
 
-  const bool started = wait_for([&] { return tmux.pane().find("TEMPLATE:NOTE") != std::string::npos; });
+  const bool started = wait_for([&] { return tmux.shows("TEMPLATE:NOTE"); });
   if (started) {
-    tmux.run({"send-keys", "-t", "gdn", "-l", "Hi"});
-    wait_for([&] { return tmux.pane().find("Hi") != std::string::npos; });
-    tmux.run({"send-keys", "-t", "gdn", "F2"});
+    tmux.keys({"-l", "Hi"});
+    wait_for([&] { return tmux.shows("Hi"); });
+    tmux.keys({"F2"});
   }
   const bool ended = started && wait_for([&] { return dir.exists("rc"); });
   const std::string screen = tmux.pane();
-  tmux.run({"kill-server"});
+  tmux.stop();
   ASSERT_TRUE(started) << screen;
   ASSERT_TRUE(ended) << screen;
   EXPECT_EQ(dir.read_text("rc"), "0\n");
   const std::vector<uint8_t> body = BodyBuilder().extent(0, 1, 0, 2).text_line(0, 1, "Hi").end().bytes();
   EXPECT_EQ(dir.read_file("work/ORQ.GET"), orq::testing::ObjectFileBuilder().add("NOTE", body).bytes());
-}
-
-// Sends the keys, then waits until the pane shows `text`; false when it
-// never does.
-bool send_and_wait(const Tmux& tmux, const std::vector<std::string>& keys, const std::string& text) {
-  std::vector<std::string> args = {"send-keys", "-t", "gdn"};
-  args.insert(args.end(), keys.begin(), keys.end());
-  tmux.run(args);
-  return wait_for([&] { return tmux.pane().find(text) != std::string::npos; });
 }
 
 // A field through the launcher and the real terminal: a typed label, the
@@ -92,16 +56,12 @@ TEST(GdnTmuxTest, FieldCreatedNamedAndTypedIsSavedAndShownAgain) {
   ASSERT_FALSE(launcher.empty()) << "ORQ_BIN_DIR is not set";
   orq::testing::ScratchDir dir;
   dir.make_dir("work");
-  dir.write_file("tmux.conf", "set -g status off\nset -g default-terminal tmux-256color\n");
-  Tmux tmux{"orqgdn-field-" + std::to_string(::getpid()), dir.file("tmux.conf")};
+  const TmuxServer tmux = private_tmux(dir, "field");
   const auto start = [&](const std::string& rc) {
     const std::string command = launcher + " FORM " + dir.file("work") + "; echo $? > " + dir.file(rc);
-    return tmux.run({"new-session", "-d", "-s", "gdn", "-x", "80", "-y", "25", command}).exit_status == 0 &&
-           wait_for([&] { return tmux.pane().find("TEMPLATE:FORM") != std::string::npos; });
+    return tmux.start(command) && wait_for([&] { return tmux.shows("TEMPLATE:FORM"); });
   };
-  // Each step waits for what its keys bring up: a menu that opens discards
-  // keys typed ahead.
-  const std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
+  const std::vector<TmuxStep> steps = {
       {{"-l", "Date:"}, "Date:"},
       {{"Right", "C-\\", "Right", "Right", "Right", "Right", "Right", "Right", "Right"}, "Size:  1x8"},
       {{"Enter"}, "Set Field Parameters"},
@@ -110,20 +70,14 @@ TEST(GdnTmuxTest, FieldCreatedNamedAndTypedIsSavedAndShownAgain) {
       {{"Enter"}, "field Name               Due"},
       {{"T"}, "Set field type"},
       {{"D"}, "field Type               Date"},
-      {{"S"}, "TEMPLATE:FORM"},
+      {{"S"}, "Set Field Parameters", true},
   };
   ASSERT_TRUE(start("rc1")) << tmux.pane();
-  std::string failed_step;
-  for (const auto& [keys, shown] : steps) {
-    if (!send_and_wait(tmux, keys, shown)) {
-      failed_step = shown;
-      break;
-    }
-  }
-  if (failed_step.empty()) tmux.run({"send-keys", "-t", "gdn", "F2"});
+  const std::string failed_step = run_steps(tmux, steps);
+  if (failed_step.empty()) tmux.keys({"F2"});
   const bool saved = failed_step.empty() && wait_for([&] { return dir.exists("rc1"); });
   std::string screen = tmux.pane();
-  tmux.run({"kill-server"});
+  tmux.stop();
   ASSERT_EQ(failed_step, "") << screen;
   ASSERT_TRUE(saved) << screen;
   EXPECT_EQ(dir.read_text("rc1"), "0\n");
@@ -138,12 +92,12 @@ TEST(GdnTmuxTest, FieldCreatedNamedAndTypedIsSavedAndShownAgain) {
   const bool dialog = send_and_wait(tmux, {"Right", "Right", "Right", "Right", "Right", "Right", "Enter"},
                                     "field Type               Date");
   const std::string dialog_screen = tmux.pane();
-  tmux.run({"send-keys", "-t", "gdn", "Escape"});
-  wait_for([&] { return tmux.pane().find("Set Field Parameters") == std::string::npos; });
-  tmux.run({"send-keys", "-t", "gdn", "F3"});
+  tmux.keys({"Escape"});
+  wait_for([&] { return !tmux.shows("Set Field Parameters"); });
+  tmux.keys({"F3"});
   const bool ended = wait_for([&] { return dir.exists("rc2"); });
   screen = tmux.pane();
-  tmux.run({"kill-server"});
+  tmux.stop();
   EXPECT_NE(shown_first.find("Date: [\u00B7\u00B7\u00B7\u00B7\u00B7\u00B7]"), std::string::npos) << shown_first;
   EXPECT_TRUE(dialog) << dialog_screen;
   EXPECT_NE(dialog_screen.find("field Name               Due"), std::string::npos) << dialog_screen;
@@ -179,27 +133,26 @@ TEST(GdnTmuxTest, FileSizeLimitEndsTheSaveThroughTheFullDiskBox) {
   for (int i = 0; i < 4; ++i) big.add("BIG" + std::to_string(i), std::string(20000, static_cast<char>('a' + i)));
   big.add("NOTE", BodyBuilder().extent().end().bytes());
   big.write_to(dir.file("work/ORQ.GET"));
-  dir.write_file("tmux.conf", "set -g status off\nset -g default-terminal tmux-256color\n");
-  Tmux tmux{"orqgdn-fsize-" + std::to_string(::getpid()), dir.file("tmux.conf")};
+  const TmuxServer tmux = private_tmux(dir, "fsize");
   // 16 blocks are 8 or 16 KiB, depending on the shell: enough for ORQ.GDD,
   // far too little for the new ORQ.GET.
   const std::string command = "ulimit -f 16; " + launcher + " NOTE " + dir.file("work") + "; echo $? > " +
                               dir.file("rc.tmp") + "; stty -a > " + dir.file("stty") + "; mv " + dir.file("rc.tmp") +
                               " " + dir.file("rc");
-  ASSERT_EQ(tmux.run({"new-session", "-d", "-s", "gdn", "-x", "80", "-y", "25", command}).exit_status, 0);
+  ASSERT_TRUE(tmux.start(command));
 
-  const bool started = wait_for([&] { return tmux.pane().find("TEMPLATE:NOTE") != std::string::npos; });
+  const bool started = wait_for([&] { return tmux.shows("TEMPLATE:NOTE"); });
   bool box = false;
   if (started) {
-    tmux.run({"send-keys", "-t", "gdn", "-l", "x"});
-    wait_for([&] { return tmux.pane().find("x") != std::string::npos; });
-    tmux.run({"send-keys", "-t", "gdn", "F2"});
-    box = wait_for([&] { return tmux.pane().find("NOT ENOUGH SPACE ON DISK") != std::string::npos; });
-    tmux.run({"send-keys", "-t", "gdn", "Space"});
+    tmux.keys({"-l", "x"});
+    wait_for([&] { return tmux.shows("x"); });
+    tmux.keys({"F2"});
+    box = wait_for([&] { return tmux.shows("NOT ENOUGH SPACE ON DISK"); });
+    tmux.keys({"Space"});
   }
   const bool ended = started && wait_for([&] { return dir.exists("rc"); });
   const std::string screen = tmux.pane();
-  tmux.run({"kill-server"});
+  tmux.stop();
   ASSERT_TRUE(started) << screen;
   EXPECT_TRUE(box) << screen;
   ASSERT_TRUE(ended) << screen;
