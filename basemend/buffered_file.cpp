@@ -103,8 +103,44 @@ void BufferedFile::hold(int64_t offset, const uint8_t* bytes, size_t n) {
   held_bytes_ = held_bytes_ - replaced + static_cast<size_t>(stop - start);
 }
 
+platform::Status BufferedFile::protect(int64_t offset, int64_t n) {
+  if (capture_ == nullptr) return platform::Status::success();
+  const UndoCapture::ReadOld read = [this](int64_t at, uint8_t* buf, size_t size, size_t* got) {
+    *got = 0;
+    if (at >= base_length_) return platform::Status::success();
+    size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), base_length_ - at));
+    return reader_.read(at, buf, size, got);
+  };
+  return capture_->protect(capture_file_, offset, n, read);
+}
+
+platform::Status BufferedFile::protect_held() {
+  for (const auto& [offset, bytes] : held_) {
+    if (platform::Status s = protect(offset, static_cast<int64_t>(bytes.size())); !s.ok()) return s;
+  }
+  return platform::Status::success();
+}
+
+void BufferedFile::discard() {
+  for (auto& [offset, bytes] : held_) give_spare(std::move(bytes));
+  held_.clear();
+  held_bytes_ = 0;
+}
+
 platform::WriteResult BufferedFile::flush() {
   platform::WriteResult result;
+  if (capture_ != nullptr && !held_.empty()) {
+    // The old bytes of every range are in the journal, and it is on the
+    // disk, before the first of them is overwritten. The bytes between
+    // ranges that go along are written as they are and need none.
+    platform::Status s = protect_held();
+    if (s.ok()) s = capture_->make_durable();
+    if (!s.ok()) {
+      discard();
+      result.status = s;
+      return result;
+    }
+  }
   std::vector<uint8_t> run;
   auto it = held_.begin();
   while (it != held_.end()) {
@@ -204,11 +240,17 @@ platform::Status BufferedFile::write_at(int64_t offset, const void* buf, size_t 
     // What is held goes first; the bytes skipped are left to the file
     // system, whose hole reads as zeros, and are never held.
     if (const platform::WriteResult w = flush(); !w.ok()) return failure_of(w);
+    if (capture_ != nullptr) {
+      platform::Status s = protect(offset, static_cast<int64_t>(n));
+      if (s.ok()) s = capture_->make_durable();
+      if (!s.ok()) return s;
+    }
   }
-  if (behind_the_end || (!read_gaps_ && offset + static_cast<int64_t>(n) <= base_length_ &&
-                         !touches_held(offset, n))) {
+  if (behind_the_end || (capture_ == nullptr && !read_gaps_ &&
+                         offset + static_cast<int64_t>(n) <= base_length_ && !touches_held(offset, n))) {
     // A change within a large file far from what is held (a marker, say)
-    // would get no neighbour to go out with: it goes out now.
+    // would get no neighbour to go out with: it goes out now, unless the
+    // journal is on, where it would cost a journal flush of its own.
     const platform::WriteResult w = platform::write_exactly_at(*base_, offset, bytes, n);
     reader_.note_written(offset, bytes, w.written);
     base_length_ = std::max(base_length_, offset + static_cast<int64_t>(w.written));
@@ -258,6 +300,11 @@ platform::Status BufferedFile::length(int64_t* size) {
 
 platform::Status BufferedFile::truncate(int64_t size) {
   if (const platform::WriteResult w = flush(); !w.ok()) return failure_of(w);
+  if (capture_ != nullptr && size < base_length_) {
+    platform::Status s = protect(size, base_length_ - size);
+    if (s.ok()) s = capture_->make_durable();
+    if (!s.ok()) return s;
+  }
   if (platform::Status s = base_->truncate(size); !s.ok()) return s;
   reader_.forget();
   length_ = size;
