@@ -29,9 +29,13 @@ inline constexpr std::array<uint8_t, 7> MARKER_RECORD = {0xFE, 0x72, 0x00, 0x00,
 // error - regenerate before updating". A search that fails cannot show that
 // there is none, so it refuses as well (with the system's reason first).
 // The run's own work file (BASEMEND.$$$, which matches when the textbase is
-// called BASEMEND and the work file lies beside it) is not leftover work.
+// called BASEMEND and the work file lies beside it) and its own journal
+// (`own_journal`, when it has one) are not leftover work. When the leftover
+// work includes an update's journal, the report adds the command that
+// restores the textbase.
 MaybeError refuse_leftover_work(platform::Env& env, const RunName& base,
-                                const std::string& own_work_file);
+                                const std::string& own_work_file,
+                                const std::string& own_journal = {});
 
 // Refuses leftover work (again: nothing can have made any since the lock
 // was taken, but the marker's creation must not rest on that), then creates the marker (it must not exist), writes it and flushes it to
@@ -40,7 +44,8 @@ MaybeError refuse_leftover_work(platform::Env& env, const RunName& base,
 // reason; so does a name that is taken by something the search does not
 // count as a file (a FIFO, a dangling symbolic link): it is never opened.
 MaybeError begin_update(platform::Env& env, const RunName& base, const std::string& own_work_file,
-                        const formats::ReferenceHeader& reference, RunName* marker_name);
+                        const std::string& own_journal, const formats::ReferenceHeader& reference,
+                        RunName* marker_name);
 
 // Deletes the marker. The update is complete at this point, so a marker that
 // cannot be deleted is not a failure of the run: the result is the system's
