@@ -97,7 +97,8 @@ TEST(OverlappingRuns, TwoUpdatesInOneDirectoryKeepEveryLogEntry) {
   for (std::string line; std::getline(lines, line);) all.push_back(line);
   ASSERT_EQ(all.size(), 3u * 2 * RUNS) << log;
   EXPECT_EQ(log.back(), '\n');
-  const std::string described = R"( +\d+  \d{1,2}/\d\d/\d{2,3}  \d{1,2}:\d\d $)";
+  // Month (or day) and hour are padded to two places.
+  const std::string described = R"( +\d+ +\d{1,2}/\d\d/\d{2,3} +\d{1,2}:\d\d $)";
   const std::regex first_line("Textbase (PROJECTS|OTHERS  ) - Version (PROJECTS\\.ORQ|OTHERS\\.ORQ  ) " +
                               described);
   const std::regex second_line(std::string(20, ' ') + "Updated BASEMEND\\.ORQ " + described);

@@ -24,6 +24,14 @@ inline bool get_u32(std::span<const uint8_t> bytes, size_t offset, uint32_t* out
   return true;
 }
 
+inline bool get_u64(std::span<const uint8_t> bytes, size_t offset, uint64_t* out) {
+  if (offset > bytes.size() || bytes.size() - offset < 8) return false;
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[offset + static_cast<size_t>(i)];
+  *out = value;
+  return true;
+}
+
 inline void put_u16(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value & 0xFF));
   out.push_back(static_cast<uint8_t>(value >> 8));
@@ -31,6 +39,10 @@ inline void put_u16(std::vector<uint8_t>& out, uint16_t value) {
 
 inline void put_u32(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+inline void put_u64(std::vector<uint8_t>& out, uint64_t value) {
+  for (int shift = 0; shift < 64; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 // Writes into an existing buffer; the caller guarantees the room.

@@ -76,6 +76,11 @@ class Env {
   // can guard a file that is replaced by rename.
   virtual Status open_directory_lock(const std::string& path, std::unique_ptr<File>* out) = 0;
 
+  // Flushes the directory that holds `path` (its directory part, or the
+  // current directory) to the disk (fsync of the directory), so that the
+  // names created, renamed or removed in it so far survive a crash.
+  virtual Status sync_directory(const std::string& path) = 0;
+
   // Whether two names lead to the same existing file (same device and
   // inode); false when either does not exist.
   virtual bool same_file(const std::string& a, const std::string& b) {
@@ -118,6 +123,7 @@ class EnvWrapper : public Env {
   Status open_directory_lock(const std::string& path, std::unique_ptr<File>* out) override {
     return base_.open_directory_lock(path, out);
   }
+  Status sync_directory(const std::string& path) override { return base_.sync_directory(path); }
   bool same_file(const std::string& a, const std::string& b) override { return base_.same_file(a, b); }
   std::optional<std::string> getenv(const std::string& name) override { return base_.getenv(name); }
   std::string executable_path() override { return base_.executable_path(); }

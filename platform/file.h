@@ -46,6 +46,10 @@ class File {
   virtual Status truncate(int64_t size) = 0;
   // Flushes the file's data to the disk (fsync).
   virtual Status sync() = 0;
+  // Flushes the file's data and what is needed to read it back (its
+  // length), but not its times (fdatasync): cheaper for a file that is
+  // appended to and synced often. Files without it do a full sync.
+  virtual Status sync_data() { return sync(); }
   // Asks the system to begin writing the bytes [offset, offset + size) to
   // the disk now, without waiting (sync_file_range with
   // SYNC_FILE_RANGE_WRITE), so that a later sync has less left to wait

@@ -58,6 +58,23 @@ void split_pattern(const std::string& pattern, std::string* dir, std::string* na
   *name = pattern.substr(slash + 1);
 }
 
+// Opens the directory that holds `path` (its directory part, or the
+// current directory) for reading, as a descriptor.
+Status open_directory_of(const std::string& path, int* fd) {
+  std::string dir;
+  std::string name;
+  split_pattern(path, &dir, &name);
+  std::string resolved = ".";
+  if (!dir.empty()) {
+    if (Status s = resolve_dos_path(dir, &resolved); !s.ok()) return s;
+  }
+  do {
+    *fd = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (*fd < 0 && errno == EINTR);
+  if (*fd < 0) return Status::from_errno();
+  return Status::success();
+}
+
 class PosixEnv : public Env {
  public:
   Status open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
@@ -133,20 +150,18 @@ class PosixEnv : public Env {
 
   Status open_directory_lock(const std::string& path, std::unique_ptr<File>* out) override {
     out->reset();
-    std::string dir;
-    std::string name;
-    split_pattern(path, &dir, &name);
-    std::string resolved = ".";
-    if (!dir.empty()) {
-      if (Status s = resolve_dos_path(dir, &resolved); !s.ok()) return s;
-    }
     int fd;
-    do {
-      fd = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Status::from_errno();
+    if (Status s = open_directory_of(path, &fd); !s.ok()) return s;
     *out = std::make_unique<PosixFile>(fd);
     return Status::success();
+  }
+
+  Status sync_directory(const std::string& path) override {
+    int fd;
+    if (Status s = open_directory_of(path, &fd); !s.ok()) return s;
+    // The descriptor is closed by the PosixFile, also when the sync fails.
+    PosixFile dir(fd);
+    return dir.sync();
   }
 
   bool same_file(const std::string& a, const std::string& b) override {

@@ -206,6 +206,18 @@ TEST(PosixOpen, ADirectoryIsNotAFile) {
   }
 }
 
+// The directory of a path is synced through its DOS-resolved directory
+// part; a missing directory is an error.
+TEST(PosixSyncDirectory, SyncsTheDirectoryOfThePath) {
+  testing::ScratchDir dir;
+  dir.make_dir("Sub");
+  EXPECT_TRUE(env().sync_directory(dir.file("SUB/TB.$01")).ok());
+  EXPECT_TRUE(env().sync_directory(dir.file("TB.$01")).ok());
+  EXPECT_EQ(env().sync_directory(dir.file("NONE/TB.$01")).error, ENOENT);
+  dir.write_file("plain", "x");
+  EXPECT_EQ(env().sync_directory(dir.file("plain/TB.$01")).error, ENOTDIR);
+}
+
 std::vector<int> open_descriptors() {
   std::vector<int> fds;
   DIR* d = ::opendir("/proc/self/fd");
@@ -264,6 +276,7 @@ TEST(PosixFileOps, ReadWriteSeekLengthTruncateAndClose) {
   ASSERT_TRUE(f->length(&size).ok());
   EXPECT_EQ(size, 4);
   EXPECT_TRUE(f->sync().ok());
+  EXPECT_TRUE(f->sync_data().ok());
 
   ASSERT_TRUE(f->close().ok());
   size_t put = 0;

@@ -107,6 +107,16 @@ Status PosixFile::sync() {
   return Status::success();
 }
 
+Status PosixFile::sync_data() {
+  if (fd_ < 0) return Status::of(EBADF);
+  int r;
+  do {
+    r = ::fdatasync(fd_);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) return Status::from_errno();
+  return Status::success();
+}
+
 Status PosixFile::reserve(int64_t size) {
   if (fd_ < 0) return Status::of(EBADF);
   int r;

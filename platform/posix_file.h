@@ -24,6 +24,7 @@ class PosixFile : public File {
   Status length(int64_t* size) override;
   Status truncate(int64_t size) override;
   Status sync() override;
+  Status sync_data() override;
   Status reserve(int64_t size) override;
   Status start_writeback(int64_t offset, int64_t size) override;
   Status try_lock_exclusive(bool* in_use) override;

@@ -87,6 +87,11 @@ class FaultFile : public File {
     return base_->sync();
   }
 
+  Status sync_data() override {
+    if (const FaultRule* rule = env_->check(FaultOp::sync, path_)) return Status::of(rule->error);
+    return base_->sync_data();
+  }
+
   Status try_lock_exclusive(bool* in_use) override {
     *in_use = false;
     if (const FaultRule* rule = env_->check(FaultOp::lock, path_)) return Status::of(rule->error);
@@ -235,6 +240,11 @@ Status FaultEnv::open_terminal(std::unique_ptr<File>* out) {
   if (!s.ok()) return s;
   *out = std::make_unique<FaultFile>(this, path, std::move(file));
   return s;
+}
+
+Status FaultEnv::sync_directory(const std::string& path) {
+  if (const FaultRule* rule = check(FaultOp::sync_directory, path)) return Status::of(rule->error);
+  return base().sync_directory(path);
 }
 
 }  // namespace orq::testing

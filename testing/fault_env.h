@@ -10,7 +10,9 @@
 // "\" alike. Calls on the terminal count as opens of "/dev/tty". A file's position calls are not
 // counted. A positioned read or write (read_at, write_at) counts as one read or write; a
 // reservation of disk space (reserve) is a kind of its own; a request to start writing back
-// (start_writeback, a hint) is passed on and not counted.
+// (start_writeback, a hint) is passed on and not counted. A data-only sync
+// (sync_data) counts as a sync; the sync of a directory (sync_directory) is
+// a kind of its own, on the path it was given.
 //
 // A short write stores fewer bytes than asked (half, rounded down) and puts
 // the file in a "disk full" state in which every further write stores
@@ -36,7 +38,8 @@ using platform::OpenMode;
 using platform::Status;
 
 enum class FaultOp {
-  open, read, write, seek, sync, lock, stat, close, remove, rename, find, length, truncate, reserve
+  open, read, write, seek, sync, lock, stat, close, remove, rename, find, length, truncate, reserve,
+  sync_directory
 };
 
 struct FaultRule {
@@ -87,6 +90,7 @@ class FaultEnv : public EnvWrapper {
   // lock calls as locks.
   Status open_directory_lock(const std::string& path, std::unique_ptr<File>* out) override;
   Status open_terminal(std::unique_ptr<File>* out) override;
+  Status sync_directory(const std::string& path) override;
 
   // Used by the files it hands out: counts the call and returns the rule
   // that fires for it, or nullptr.

@@ -125,6 +125,9 @@ TEST(FaultEnv, InjectedFailuresReturnTheChosenErrno) {
       {"write full", FaultOp::write, ENOSPC, open_and([](File& f) { return write_text(f, "zz"); })},
       {"seek", FaultOp::seek, EINVAL, open_and([](File& f) { return f.seek(1); })},
       {"sync", FaultOp::sync, EIO, open_and([](File& f) { return f.sync(); })},
+      {"sync data", FaultOp::sync, EIO, open_and([](File& f) { return f.sync_data(); })},
+      {"sync directory", FaultOp::sync_directory, EIO,
+       [](Env& env, const ScratchDir& dir) { return env.sync_directory(dir.file("A")); }},
       {"lock", FaultOp::lock, ENOLCK, open_and([](File& f) {
          bool in_use = true;
          Status s = f.try_lock_exclusive(&in_use);

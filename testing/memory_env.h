@@ -61,6 +61,8 @@ class MemoryEnv : public platform::Env {
     *out = std::make_unique<MemoryFile>();
     return {};
   }
+  // Memory has no disk to flush to.
+  platform::Status sync_directory(const std::string&) override { return {}; }
   std::optional<std::string> getenv(const std::string&) override { return std::nullopt; }
   std::string executable_path() override { return {}; }
   platform::CountryInfo country() override { return {}; }

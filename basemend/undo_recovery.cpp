@@ -1,0 +1,208 @@
+// The undo journal writer and the rollback of an update (see
+// undo_recovery.h).
+#include "basemend/undo_recovery.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "basemend/in_progress.h"
+#include "basemend/names.h"
+
+namespace orq::basemend {
+
+namespace {
+
+using platform::Status;
+
+Status status_of(const platform::WriteResult& w) {
+  if (w.short_count) return Status::of(ENOSPC);
+  return w.status;
+}
+
+RecoveryResult failure(const std::string& file, Status status) {
+  RecoveryResult r;
+  r.outcome = RecoveryOutcome::failed;
+  r.file = file;
+  r.detail = file + ": " + status.text();
+  r.status = std::move(status);
+  return r;
+}
+
+RecoveryResult outcome(RecoveryOutcome what, const std::string& file) {
+  RecoveryResult r;
+  r.outcome = what;
+  r.file = file;
+  r.detail = file;
+  return r;
+}
+
+// Removes `path`; a name that is gone already counts as removed.
+Status remove_if_present(platform::Env& env, const std::string& path) {
+  Status s = env.remove(path);
+  if (s.error == ENOENT) return Status::success();
+  return s;
+}
+
+// Reads the whole file at `path`.
+Status read_whole(platform::Env& env, const std::string& path, std::vector<uint8_t>* out) {
+  std::unique_ptr<platform::File> file;
+  if (Status s = env.open(path, platform::OpenMode::read_only, &file); !s.ok()) return s;
+  int64_t length = 0;
+  if (Status s = file->length(&length); !s.ok()) return s;
+  out->resize(static_cast<size_t>(length));
+  size_t got = 0;
+  if (Status s = platform::read_exactly_at(*file, 0, out->data(), out->size(), &got); !s.ok())
+    return s;
+  out->resize(got);
+  return file->close();
+}
+
+// Writes back the old bytes of an open journal and cuts every file to its
+// length before; syncs each file.
+RecoveryResult restore_files(platform::Env& env, const std::string& base_path,
+                             const formats::UndoJournal& journal) {
+  std::vector<std::unique_ptr<platform::File>> files(journal.files.size());
+  std::vector<std::string> paths(journal.files.size());
+  // Every file is opened before anything is written, so a missing one
+  // leaves all of them as they are.
+  for (size_t i = 0; i < journal.files.size(); ++i) {
+    paths[i] = in_directory_of(base_path, journal.files[i].name);
+    if (Status s = env.open(paths[i], platform::OpenMode::read_write, &files[i]); !s.ok())
+      return failure(paths[i], s);
+  }
+  for (auto r = journal.ranges.rbegin(); r != journal.ranges.rend(); ++r) {
+    const platform::WriteResult w = platform::write_exactly_at(
+        *files[r->file], static_cast<int64_t>(r->offset), r->old_bytes.data(), r->old_bytes.size());
+    if (!w.ok()) return failure(paths[r->file], status_of(w));
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (Status s = files[i]->truncate(static_cast<int64_t>(journal.files[i].length_before)); !s.ok())
+      return failure(paths[i], s);
+    if (Status s = files[i]->sync(); !s.ok()) return failure(paths[i], s);
+    if (Status s = files[i]->close(); !s.ok()) return failure(paths[i], s);
+  }
+  return outcome(RecoveryOutcome::restored, base_path);
+}
+
+}  // namespace
+
+Status UndoJournalWriter::create(platform::Env& env, const std::string& path,
+                                 std::unique_ptr<UndoJournalWriter>* out) {
+  out->reset();
+  std::unique_ptr<platform::File> file;
+  if (Status s = env.open(path, platform::OpenMode::create_exclusive, &file); !s.ok()) return s;
+  const std::vector<uint8_t> header = formats::encode_undo_header(false);
+  Status s = status_of(platform::write_exactly_at(*file, 0, header.data(), header.size()));
+  if (s.ok()) s = file->sync_data();
+  if (!s.ok()) {
+    // The name is ours (made exclusively): a journal that is not complete
+    // must not stay behind to block the textbase.
+    file->close();
+    env.remove(path);
+    return s;
+  }
+  out->reset(new UndoJournalWriter(path, std::move(file)));
+  return Status::success();
+}
+
+uint8_t UndoJournalWriter::add_file(const std::string& name_on_disk, uint64_t length_before) {
+  for (const formats::UndoFile& f : files_) {
+    if (f.name == name_on_disk) return f.number;
+  }
+  if (!formats::is_undo_file_name(name_on_disk) || files_.size() >= formats::UNDO_MAX_FILES)
+    return UNDO_NO_FILE;
+  const formats::UndoFile file{static_cast<uint8_t>(files_.size()), length_before, name_on_disk};
+  const std::vector<uint8_t> record = formats::encode_undo_file(file);
+  pending_.insert(pending_.end(), record.begin(), record.end());
+  files_.push_back(file);
+  return file.number;
+}
+
+void UndoJournalWriter::add_range(uint8_t file, uint64_t offset, const uint8_t* old_bytes, size_t n) {
+  if (file >= files_.size()) {
+    bad_range_ = true;
+    return;
+  }
+  const uint64_t length_before = files_[file].length_before;
+  if (offset >= length_before) return;
+  n = static_cast<size_t>(std::min<uint64_t>(n, length_before - offset));
+  for (size_t done = 0; done < n;) {
+    const size_t chunk = std::min(n - done, UNDO_RANGE_CHUNK);
+    const std::vector<uint8_t> record =
+        formats::encode_undo_range(file, offset + done, old_bytes + done, chunk);
+    pending_.insert(pending_.end(), record.begin(), record.end());
+    done += chunk;
+  }
+}
+
+bool UndoJournalWriter::has_pending() const { return !pending_.empty() || bad_range_; }
+
+Status UndoJournalWriter::make_durable() {
+  if (bad_range_) return Status::with_text(EINVAL, "a range of a file the journal does not name");
+  if (pending_.empty()) return Status::success();
+  const Status s = status_of(platform::write_exactly_at(*file_, static_cast<int64_t>(end_),
+                                                        pending_.data(), pending_.size()));
+  if (!s.ok()) return s;
+  if (Status synced = file_->sync_data(); !synced.ok()) return synced;
+  end_ += pending_.size();
+  pending_.clear();
+  return Status::success();
+}
+
+Status UndoJournalWriter::commit() {
+  if (Status s = make_durable(); !s.ok()) return s;
+  const std::array<uint8_t, 2> state = formats::encode_undo_state(true);
+  const Status s = status_of(platform::write_exactly_at(
+      *file_, static_cast<int64_t>(formats::UNDO_STATE_OFFSET), state.data(), state.size()));
+  if (!s.ok()) return s;
+  return file_->sync_data();
+}
+
+Status UndoJournalWriter::close() { return file_->close(); }
+
+RecoveryResult recover_textbase(platform::Env& env, const std::string& base_path) {
+  const std::string journal_path = name_with_extension(base_path, JOURNAL_EXTENSION);
+  const std::string marker_path = name_with_extension(base_path, MARKER_EXTENSION);
+  std::vector<uint8_t> bytes;
+  if (Status s = read_whole(env, journal_path, &bytes); !s.ok()) {
+    if (s.error == platform::ERROR_NOT_REGULAR) {
+      RecoveryResult r = outcome(RecoveryOutcome::not_a_journal, journal_path);
+      r.status = s;
+      return r;
+    }
+    if (s.error != ENOENT) return failure(journal_path, s);
+    platform::FileStatus st;
+    const Status marker = env.stat(marker_path, &st);
+    if (marker.ok()) return outcome(RecoveryOutcome::marker_without_journal, marker_path);
+    if (marker.error == ENOENT) return outcome(RecoveryOutcome::nothing_to_do, base_path);
+    return failure(marker_path, marker);
+  }
+  const std::optional<formats::UndoJournal> journal =
+      formats::parse_undo_journal(bytes.data(), bytes.size());
+  if (!journal) return outcome(RecoveryOutcome::not_a_journal, journal_path);
+
+  RecoveryResult result = journal->committed ? remove_update_files(env, base_path)
+                                             : restore_files(env, base_path, *journal);
+  if (result.outcome == RecoveryOutcome::restored) {
+    RecoveryResult removed = remove_update_files(env, base_path);
+    if (removed.outcome == RecoveryOutcome::failed) result = removed;
+  }
+  result.files = journal->files.size();
+  result.ranges = journal->ranges.size();
+  result.tail_dropped = journal->tail_dropped;
+  return result;
+}
+
+RecoveryResult remove_update_files(platform::Env& env, const std::string& base_path) {
+  const std::string journal_path = name_with_extension(base_path, JOURNAL_EXTENSION);
+  const std::string marker_path = name_with_extension(base_path, MARKER_EXTENSION);
+  // The marker's removal is on the disk before the journal's, so a crash
+  // between them never leaves the marker alone.
+  if (Status s = remove_if_present(env, marker_path); !s.ok()) return failure(marker_path, s);
+  if (Status s = env.sync_directory(marker_path); !s.ok()) return failure(marker_path, s);
+  if (Status s = remove_if_present(env, journal_path); !s.ok()) return failure(journal_path, s);
+  if (Status s = env.sync_directory(journal_path); !s.ok()) return failure(journal_path, s);
+  return outcome(RecoveryOutcome::completed_update_kept, base_path);
+}
+
+}  // namespace orq::basemend
