@@ -71,17 +71,24 @@ struct Run {
   MaybeError check_before_changing(TextStore& store, KeywordIndex& keywords,
                                    uint32_t* first_free);
   MaybeError begin_journaled_update(const std::vector<RewrittenTempsaved>& rewritten,
-                                    TempsavedPlace& tempsaved, RunName* marker_name);
+                                    TempsavedPlace& tempsaved, RunName* marker_name,
+                                    bool* marker_made);
+  // Undoes the update after `failure`; nothing when the update turns out
+  // complete (its journal committed).
+  MaybeError undo(RunError failure);
   MaybeError change_textbase(ReconcileContext& context, const RunName& marker_name,
                              uint32_t first_free);
 };
 
 // The journal is created and every file the update may change is entered
-// in it, durable, before the marker; a failure up to the marker's creation
-// removes the journal again (nothing has been changed), and is reported as
-// today.
+// in it, durable, before the marker; a failure before the marker exists
+// removes the journal again (nothing has been changed) and is reported as
+// ever. *marker_made tells whether the marker exists (one that could not
+// be written completely is undone with the update).
 MaybeError Run::begin_journaled_update(const std::vector<RewrittenTempsaved>& rewritten,
-                                       TempsavedPlace& tempsaved, RunName* marker_name) {
+                                       TempsavedPlace& tempsaved, RunName* marker_name,
+                                       bool* marker_made) {
+  *marker_made = false;
   if (MaybeError e = refuse_leftover_work(env, target.base, work.name())) return e;
   if (MaybeError e = journal.create(env, target.base)) return e;
   MaybeError e = journal_target_files(env, target, journal.capture());
@@ -101,14 +108,34 @@ MaybeError Run::begin_journaled_update(const std::vector<RewrittenTempsaved>& re
     if (platform::Status s = journal.make_durable(); !s.ok())
       e = fatal_with_reason(journal.name().shown, s, {TEXT_DISK_FULL});
   }
-  if (!e) e = begin_update(env, target.base, work.name(), journal.name().path, target.reference,
-                           marker_name);
-  if (e) {
+  if (!e) {
+    e = begin_update(env, target.base, work.name(), journal.name().path, target.reference,
+                     marker_name);
+    // No other file of the family existed, and the lock keeps other runs
+    // away: a marker there now is this run's.
+    platform::FileStatus status;
+    *marker_made = e && env.stat(marker_name->path, &status).ok();
+  }
+  if (e && !*marker_made) {
     journal.remove_unused(env);
     return e;
   }
+  if (e) return e;
   tempsaved.capture = &journal.capture();
   return std::nullopt;
+}
+
+// What the files hold back is not written: every change is undone from the
+// journal, and the report says so.
+MaybeError Run::undo(RunError failure) {
+  discard_target_files(target);
+  close_target_textbase(target);
+  journal.close();
+  std::string line;
+  if (undo_update(env, target.base, &line)) return std::nullopt;
+  failure.after_text += line;
+  signals.release();
+  return failure;
 }
 
 // The update itself, from the marker to the committed journal. Any failure
@@ -234,9 +261,13 @@ MaybeError Run::execute(const std::string& raw_argument) {
   // waits until the update is complete or undone.
   signals.hold();
   RunName marker_name;
-  if (MaybeError e = begin_journaled_update(rewritten_tempsaved, tempsaved, &marker_name)) {
+  bool marker_made = false;
+  if (MaybeError e =
+          begin_journaled_update(rewritten_tempsaved, tempsaved, &marker_name, &marker_made)) {
+    MaybeError undone = marker_made ? undo(*e) : e;
     signals.release();
-    return e;
+    // Nothing was committed, so the undoing cannot find the update complete.
+    return undone ? undone : e;
   }
 
   ReconcileContext context;
@@ -263,14 +294,7 @@ MaybeError Run::execute(const std::string& raw_argument) {
     failed = no_memory_error();
   }
   if (failed) {
-    // What the files hold back is not written: every change is undone from
-    // the journal, and the report says so.
-    discard_target_files(target);
-    close_target_textbase(target);
-    journal.close();
-    failed->after_text += undo_update(env, target.base);
-    signals.release();
-    return failed;
+    if (MaybeError e = undo(*failed)) return e;
   }
 
   const std::string text_file_path = target.names[TEXT_FILE].path;

@@ -39,6 +39,7 @@ class JournaledFile : public platform::File {
   platform::Status length(int64_t* size) override { return base_->length(size); }
   platform::Status truncate(int64_t size) override;
   platform::Status sync() override { return base_->sync(); }
+  platform::Status sync_data() override { return base_->sync_data(); }
   platform::Status start_writeback(int64_t offset, int64_t size) override {
     return base_->start_writeback(offset, size);
   }

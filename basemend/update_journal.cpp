@@ -7,6 +7,7 @@
 #include <new>
 
 #include "basemend/in_progress.h"
+#include "platform/dos_names.h"
 
 namespace orq::basemend {
 
@@ -16,8 +17,19 @@ const char* const TEXT_RESTORED = "The textbase has been restored to its state b
 
 MaybeError UpdateJournal::create(platform::Env& env, const RunName& base) {
   name_ = name_with_extension(base, JOURNAL_EXTENSION);
-  if (platform::Status s = UndoJournalWriter::create(env, name_.path, &writer_); !s.ok())
+  // The journal is made under a name of its own and given its name when its
+  // header is on the disk, so a run killed while making it never leaves a
+  // <base>.$01 that is not a journal (which nothing would touch). One left
+  // by such a run is removed first; the lock keeps every other run away.
+  const RunName making = name_with_extension(base, JOURNAL_MAKING_EXTENSION);
+  (void)env.remove(making.path);
+  if (platform::Status s = UndoJournalWriter::create(env, making.path, &writer_); !s.ok())
     return reason_only(name_.shown, s);
+  if (platform::Status s = env.rename(making.path, name_.path); !s.ok()) {
+    close();
+    (void)env.remove(making.path);
+    return reason_only(name_.shown, s);
+  }
   return std::nullopt;
 }
 
@@ -72,22 +84,39 @@ std::optional<std::string> end_journaled_update(platform::Env& env, const RunNam
   if (result.outcome != RecoveryOutcome::failed) return std::nullopt;
   const RunName marker = name_with_extension(base, MARKER_EXTENSION);
   const RunName journal = name_with_extension(base, JOURNAL_EXTENSION);
+  // Both gone, only their removal's flush failed: later runs find nothing.
+  platform::FileStatus status;
+  if (!env.stat(marker.path, &status).ok() && !env.stat(journal.path, &status).ok())
+    return std::nullopt;
   const std::string& shown = result.file == journal.path ? journal.shown : marker.shown;
   return shown + ": " + result.status.text() + "\n" + recovery_advice(base);
 }
 
-std::string undo_update(platform::Env& env, const RunName& base) {
+bool undo_update(platform::Env& env, const RunName& base, std::string* line) {
   RecoveryResult result;
   try {
     result = recover_textbase(env, base.path);
   } catch (const std::bad_alloc&) {
     result.outcome = RecoveryOutcome::failed;
-    result.detail = TEXT_NO_MEMORY;
+    result.file = name_with_extension(base.path, JOURNAL_EXTENSION);
+    result.status = platform::Status::of(ENOMEM);
   }
-  if (result.outcome == RecoveryOutcome::restored) return TEXT_RESTORED;
-  std::string line = "The textbase could not be restored";
-  if (!result.detail.empty()) line += " (" + result.detail + ")";
-  return line + ".\n" + recovery_advice(base);
+  switch (result.outcome) {
+    case RecoveryOutcome::restored:
+      *line = TEXT_RESTORED;
+      return false;
+    case RecoveryOutcome::completed_update_kept:
+      line->clear();
+      return true;
+    case RecoveryOutcome::failed:
+      *line = platform::upper_case(result.file) + ": " + result.status.text() + "\n" +
+              recovery_advice(base);
+      return false;
+    default:
+      // The journal this run made is not there as it made it.
+      *line = recovery_advice(base);
+      return false;
+  }
 }
 
 }  // namespace orq::basemend

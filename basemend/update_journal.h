@@ -20,6 +20,10 @@
 
 namespace orq::basemend {
 
+// The journal's name while it is being made (not one of the $?? names
+// that refuse a textbase).
+inline constexpr const char* JOURNAL_MAKING_EXTENSION = "~01";
+
 class UpdateJournal final : public UndoSink {
  public:
   UpdateJournal() : capture_(*this) {}
@@ -67,10 +71,12 @@ std::optional<std::string> end_journaled_update(platform::Env& env, const RunNam
 
 // Undoes a failed update (its journal and marker exist; the files it
 // changed are closed, nothing they held was written): every file back as
-// it was, journal and marker removed. The result is the line to add to the
-// run's report: that the textbase was restored, or, when the rollback
+// it was, journal and marker removed. *line receives the line to add to
+// the run's report: that the textbase was restored, or, when the rollback
 // failed and the journal and marker stay, its reason and the command that
-// restores the textbase later.
-std::string undo_update(platform::Env& env, const RunName& base);
+// restores the textbase later. Returns true when the journal was found
+// committed instead (its commit failed only in its flush): then the update
+// is complete, kept, and the journal and marker are gone.
+bool undo_update(platform::Env& env, const RunName& base, std::string* line);
 
 }  // namespace orq::basemend
