@@ -110,11 +110,7 @@ MaybeError Run::begin_journaled_update(const std::vector<RewrittenTempsaved>& re
   }
   if (!e) {
     e = begin_update(env, target.base, work.name(), journal.name().path, target.reference,
-                     marker_name);
-    // No other file of the family existed, and the lock keeps other runs
-    // away: a marker there now is this run's.
-    platform::FileStatus status;
-    *marker_made = e && env.stat(marker_name->path, &status).ok();
+                     marker_name, marker_made);
   }
   if (e && !*marker_made) {
     journal.remove_unused(env);

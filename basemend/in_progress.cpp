@@ -70,13 +70,15 @@ MaybeError write_marker(platform::File& file, const std::string& name,
 
 MaybeError begin_update(platform::Env& env, const RunName& base, const std::string& own_work_file,
                         const std::string& own_journal, const formats::ReferenceHeader& reference,
-                        RunName* marker_name) {
+                        RunName* marker_name, bool* created) {
+  if (created != nullptr) *created = false;
   if (MaybeError e = refuse_leftover_work(env, base, own_work_file, own_journal)) return e;
   *marker_name = name_with_extension(base, MARKER_EXTENSION);
   std::unique_ptr<platform::File> marker;
   const platform::Status s =
       env.open(marker_name->path, platform::OpenMode::create_exclusive, &marker);
   if (!s.ok()) return reason_only(marker_name->shown, s);
+  if (created != nullptr) *created = true;
   return write_marker(*marker, marker_name->shown, reference);
 }
 

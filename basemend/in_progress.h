@@ -43,9 +43,11 @@ MaybeError refuse_leftover_work(platform::Env& env, const RunName& base,
 // marker's name. A marker that cannot be created prints only the system's
 // reason; so does a name that is taken by something the search does not
 // count as a file (a FIFO, a dangling symbolic link): it is never opened.
+// *created (when given) tells whether the marker was created, also when
+// writing it failed afterwards.
 MaybeError begin_update(platform::Env& env, const RunName& base, const std::string& own_work_file,
                         const std::string& own_journal, const formats::ReferenceHeader& reference,
-                        RunName* marker_name);
+                        RunName* marker_name, bool* created = nullptr);
 
 // Deletes the marker. The update is complete at this point, so a marker that
 // cannot be deleted is not a failure of the run: the result is the system's

@@ -99,17 +99,21 @@ TEST(UpdateRun, AMarkerThatCannotBeCreatedPrintsOnlyItsReason) {
   EXPECT_EQ(u.files(), before);
 }
 
-TEST(UpdateRun, ChangesNotStoredOnTheDiskKeepTheMarker) {
+TEST(UpdateRun, ChangesNotStoredOnTheDiskAreUndone) {
   for (const char* file : {"PROJECTS.ORQ", "PROJECTS.TIX", "PROJECTS.FKY"}) {
     SCOPED_TRACE(file);
     UpdateDir u;
     u.target(target_textbase());
     u.supplemental(supplemental_textbase());
+    const DirectoryBytes before = u.seven_files();
     u.env.add_rule(testing::fail_nth(testing::FaultOp::sync, 1, EIO, file));
     EXPECT_EQ(u.run(), 1);
     EXPECT_EQ(u.err, reason(platform::upper_case(u.dir.file("tb/")) + file, EIO) +
-                         "Error: Error writing to disk - disk may be full.\n");
-    EXPECT_TRUE(u.dir.exists("tb/" + UpdateDir::created("$00")));
+                         "Error: Error writing to disk - disk may be full.\n"
+                         "The textbase has been restored to its state before the update.\n");
+    EXPECT_FALSE(u.dir.exists("tb/" + UpdateDir::created("$00")));
+    EXPECT_FALSE(u.dir.exists("tb/" + UpdateDir::created("$01")));
+    EXPECT_EQ(u.seven_files(), before);
     EXPECT_FALSE(u.dir.exists("tb/BASEMEND.LOG"));
   }
 }
