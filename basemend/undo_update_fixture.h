@@ -51,11 +51,12 @@ struct JournalledTextbase {
   orq::testing::ScratchDir dir;
   FileBytes before;
 
-  JournalledTextbase() {
+  // Files of a few dozen bytes; `scale` times as large for longer runs.
+  explicit JournalledTextbase(size_t scale = 1) {
     for (const auto& [name, size] :
          std::vector<std::pair<std::string, size_t>>{{"TB.ORQ", 300}, {"TB.TIX", 64}, {"TB.FTX", 40},
                                                      {"TB.KEY", 50}, {"_01", 12}}) {
-      before[name] = patterned(name, size);
+      before[name] = patterned(name, size * scale);
       dir.write_file(name, before[name]);
     }
   }

@@ -1,4 +1,4 @@
-// The command line of orqtb, its two commands, and its one place for
+// The command line of orqtb, its three commands, and its one place for
 // reports and exit statuses.
 #include "orqtb/orqtb_main.h"
 
@@ -7,6 +7,7 @@
 #include "orqtb/help.h"
 #include "orqtb/json_writer.h"
 #include "orqtb/listing_writer.h"
+#include "orqtb/recover_command.h"
 #include "orqtb/textbase_check.h"
 #include "orqtb/textbase_dump.h"
 #include "orqtb/textbase_image.h"
@@ -16,7 +17,7 @@ namespace orq::orqtb {
 namespace {
 
 struct Command {
-  std::string name;  // "dump" or "check"
+  std::string name;  // "dump", "check" or "recover"
   bool json = false;
   bool supplemental = false;
   std::string target;
@@ -24,7 +25,8 @@ struct Command {
 
 // The command line as a command; none when it is not one orqtb takes.
 std::optional<Command> parse(const std::vector<std::string>& args) {
-  if (args.empty() || (args[0] != "dump" && args[0] != "check")) return std::nullopt;
+  if (args.empty() || (args[0] != "dump" && args[0] != "check" && args[0] != "recover"))
+    return std::nullopt;
   Command command;
   command.name = args[0];
   bool options = true;
@@ -33,7 +35,7 @@ std::optional<Command> parse(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (options && arg == "--") {
       options = false;
-    } else if (options && arg == "--json") {
+    } else if (options && arg == "--json" && command.name != "recover") {
       command.json = true;
     } else if (options && arg == "--supplemental" && command.name == "dump") {
       command.supplemental = true;
@@ -109,6 +111,7 @@ int orqtb_main(platform::Env& env, const std::vector<std::string>& args, std::os
     err << usage_text();
     return EXIT_UNREADABLE;
   }
+  if (command->name == "recover") return run_recover(env, command->target, out, err);
   return command->name == "dump" ? run_dump(env, *command, out, err)
                                  : run_check(env, *command, out, err);
 }

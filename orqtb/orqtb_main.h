@@ -2,6 +2,7 @@
 //   orqtb dump [--json] TEXTBASE
 //   orqtb dump [--json] --supplemental FILE
 //   orqtb check [--json] TEXTBASE
+//   orqtb recover TEXTBASE (statuses in recover_command.h)
 // (--help and --version are answered by main.cpp, the front door.)
 // Exit statuses: 0 done (check: no violation), 1 violations found, 2 a file
 // that cannot be read (with the reason) or a command line that is not one

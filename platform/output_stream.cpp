@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 
 namespace orq::platform {
 
@@ -77,6 +78,12 @@ std::streamsize DescriptorBuffer::xsputn(const char* s, std::streamsize n) {
 int DescriptorBuffer::sync() { return drain() ? 0 : -1; }
 
 OutputStream::OutputStream(int fd) : std::ostream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
+
+OutputStream::~OutputStream() {
+  for (std::ostream* standard : {&std::cout, &std::cerr, &std::clog}) {
+    if (standard->tie() == this) standard->tie(nullptr);
+  }
+}
 
 Status OutputStream::finish() {
   flush();

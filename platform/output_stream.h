@@ -46,6 +46,10 @@ class DescriptorBuffer : public std::streambuf {
 class OutputStream : public std::ostream {
  public:
   explicit OutputStream(int fd);
+  // The standard streams tied to this one (std::cerr.tie(&out) in the
+  // programs' main) are untied first: they are flushed at exit, after a
+  // stream made in main is gone.
+  ~OutputStream() override;
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
 
