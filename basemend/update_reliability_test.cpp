@@ -577,6 +577,7 @@ int runs_from_environment(int fallback) {
 // result of an undisturbed run and its duration.
 struct LargeUpdateRuns {
   std::string program = orq::testing::bin_path("basemend");
+  std::string orqtb = orq::testing::bin_path("orqtb");
   const LargeUpdate update{900};
   const orq::testing::TextbaseFiles target = update.target.build();
   // A tempsaved text of a replaced text, rewritten during the update.
@@ -610,6 +611,8 @@ struct LargeUpdateRuns {
   }
 };
 
+// Each kill that leaves the update's files is followed by `orqtb recover`
+// and `orqtb check`, the built programs.
 TEST(UpdateReliability, KilledAtRandomMomentsOfALargerUpdate) {
   LargeUpdateRuns runs;
   ASSERT_FALSE(runs.program.empty()) << "ORQ_BIN_DIR is not set: run the tests through ctest";
@@ -657,9 +660,22 @@ TEST(UpdateReliability, KilledAtRandomMomentsOfALargerUpdate) {
       EXPECT_EQ(refused.err, REFUSAL + advice(runs.argument));
       EXPECT_EQ(textbase_state(runs.u.files()), after);
     }
-    ++(recover_and_compare(runs.u, runs.original, runs.expected) == RecoveryOutcome::restored ? restored
-                                                                                             : kept);
-    runs.u.expect_checks_clean(runs.argument);
+    // What a user does: `orqtb recover`, then `orqtb check`.
+    const orq::testing::ChildResult recovered =
+        orq::testing::run_program(runs.orqtb, {"recover", runs.argument});
+    EXPECT_EQ(recovered.exit_status, 0) << recovered.out << recovered.err;
+    const DirectoryBytes recovered_state = textbase_state(runs.u.files());
+    if (recovered_state == runs.original) {
+      ++restored;
+      EXPECT_NE(recovered.out.find(": restored as it was before"), std::string::npos) << recovered.out;
+    } else {
+      ++kept;
+      EXPECT_EQ(recovered_state, runs.expected);
+      EXPECT_NE(recovered.out.find("had completed"), std::string::npos) << recovered.out;
+    }
+    const orq::testing::ChildResult checked =
+        orq::testing::run_program(runs.orqtb, {"check", runs.argument});
+    EXPECT_EQ(checked.exit_status, 0) << checked.out << checked.err;
   }
   std::printf("[ kills    ] %d runs of %lld us on a %zu-byte text file: %d finished, %d killed "
               "before the change (%d while the journal was made), %d killed during it and "
