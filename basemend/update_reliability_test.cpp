@@ -704,6 +704,7 @@ TEST(UpdateReliability, SignalsAndALostReaderAtRandomMoments) {
   const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, 0};  // 0: the reader goes away
   const int RUNS = runs_from_environment(100);
   std::map<int, std::pair<int, int>> outcomes;  // by signal: (untouched, complete)
+  int in_between = 0;
   for (int run = 0; run < RUNS; ++run) {
     const int sig = signals[run % 5];
     const int64_t delay = moment(random);
@@ -733,9 +734,8 @@ TEST(UpdateReliability, SignalsAndALostReaderAtRandomMoments) {
       // Nothing left behind stops the next run.
       EXPECT_EQ(wait_for(runs.start()), 0);
       EXPECT_EQ(textbase_state(runs.u.files()), runs.expected);
-    } else {
+    } else if (after == runs.expected) {
       ++outcomes[sig].second;
-      EXPECT_EQ(after, runs.expected);
       // The update was complete before the signal ended the run (or it
       // came after the end); a lost output is reported by status 1.
       if (sig == 0) {
@@ -743,6 +743,9 @@ TEST(UpdateReliability, SignalsAndALostReaderAtRandomMoments) {
       } else {
         EXPECT_TRUE(code == 0 || code == 128 + sig) << code;
       }
+    } else {
+      ++in_between;
+      ADD_FAILURE() << "the files are neither as before nor updated (status " << code << ")";
     }
   }
   int untouched = 0, complete = 0;
@@ -752,8 +755,8 @@ TEST(UpdateReliability, SignalsAndALostReaderAtRandomMoments) {
     untouched += counts.first;
     complete += counts.second;
   }
-  std::printf("[ signals  ] %d runs: %d untouched, %d complete, none in between\n", RUNS, untouched,
-              complete);
+  std::printf("[ signals  ] %d runs: %d untouched, %d complete, %d in between\n", RUNS, untouched,
+              complete, in_between);
   EXPECT_GT(untouched, 0);
   EXPECT_GT(complete, RUNS / 5);
 }
