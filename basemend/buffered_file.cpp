@@ -128,7 +128,6 @@ void BufferedFile::discard() {
 }
 
 platform::WriteResult BufferedFile::flush() {
-  platform::WriteResult result;
   if (capture_ != nullptr && !held_.empty()) {
     // The old bytes of every range are in the journal, and it is on the
     // disk, before the first of them is overwritten. The bytes between
@@ -137,19 +136,41 @@ platform::WriteResult BufferedFile::flush() {
     if (s.ok()) s = capture_->make_durable();
     if (!s.ok()) {
       discard();
+      platform::WriteResult result;
       result.status = s;
       return result;
     }
   }
+  platform::WriteResult result = write_runs(held_);
+  held_bytes_ = 0;
+  return result;
+}
+
+platform::Status BufferedFile::flush_appends() {
+  std::map<int64_t, std::vector<uint8_t>> appends;
+  for (auto it = held_.lower_bound(journal_length_); it != held_.end();) {
+    held_bytes_ -= it->second.size();
+    appends.insert(held_.extract(it++));
+  }
+  const platform::WriteResult w = write_runs(appends);
+  if (!w.ok()) {
+    discard();
+    return failure_of(w);
+  }
+  return platform::Status::success();
+}
+
+platform::WriteResult BufferedFile::write_runs(std::map<int64_t, std::vector<uint8_t>>& ranges) {
+  platform::WriteResult result;
   std::vector<uint8_t> run;
-  auto it = held_.begin();
-  while (it != held_.end()) {
+  auto it = ranges.begin();
+  while (it != ranges.end()) {
     const int64_t run_start = it->first;
     run = std::move(it->second);
     ++it;
     // Neighbours close behind go along, with the file's bytes between (a
     // gap lies below the base file's end: every byte beyond it is held).
-    while (it != held_.end() && run.size() < WRITE_RUN_LIMIT) {
+    while (it != ranges.end() && run.size() < WRITE_RUN_LIMIT) {
       const int64_t run_end = run_start + static_cast<int64_t>(run.size());
       const auto gap = static_cast<size_t>(it->first - run_end);
       if (gap > GAP_FILL || (!read_gaps_ && !reader_.holds(run_end, gap))) break;
@@ -179,8 +200,7 @@ platform::WriteResult BufferedFile::flush() {
     }
     result.written += w.written;
   }
-  held_.clear();
-  held_bytes_ = 0;
+  ranges.clear();
   return result;
 }
 
@@ -260,11 +280,25 @@ platform::Status BufferedFile::write_at(int64_t offset, const void* buf, size_t 
     *put = n;
     return platform::Status::success();
   }
+  if (capture_ != nullptr) {
+    // The old bytes are recorded now, while the reader most likely holds
+    // them (the change was read before it was made); they go to the disk
+    // with the next flush.
+    if (platform::Status s = protect(offset, static_cast<int64_t>(n)); !s.ok()) return s;
+  }
   hold(offset, bytes, n);
   // Each range costs its bookkeeping besides its bytes.
   if (held_bytes_ + held_.size() * RANGE_COST > held_limit_) {
-    const platform::WriteResult w = flush();
-    if (!w.ok()) return failure_of(w);
+    // With the journal on, what lies beyond the file's length before (the
+    // appends, which need no journal) goes out first, and the changes in
+    // place stay held while they fit: so the journal is flushed seldom.
+    if (capture_ != nullptr) {
+      if (platform::Status s = flush_appends(); !s.ok()) return s;
+    }
+    if (held_bytes_ + held_.size() * RANGE_COST > held_limit_) {
+      const platform::WriteResult w = flush();
+      if (!w.ok()) return failure_of(w);
+    }
   }
   *put = n;
   return platform::Status::success();

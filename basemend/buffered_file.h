@@ -18,9 +18,12 @@
 //
 // While the update's undo journal is on (journal_to), every change is
 // held, also one that would go out at once otherwise (so that each does
-// not cost a flush of the journal of its own), and a flush first records
-// the old bytes of all its ranges (undo_capture.h), makes the journal
-// durable once, and then writes them. The bytes written are the same.
+// not cost a flush of the journal of its own), its old bytes are recorded
+// as it is held (undo_capture.h), and a flush makes the journal durable
+// once before it writes. When the held bytes pass the limit, the appends
+// beyond the file's old length (which need no journal) are written first,
+// alone; the changes in place follow when they alone pass it. The bytes
+// written are the same.
 //
 // A write that has to flush and fails reports the flush's failure; a
 // failed flush leaves nothing held. The positioned calls are the native
@@ -66,6 +69,7 @@ class BufferedFile : public platform::File {
   void journal_to(UndoCapture* capture, uint8_t file) {
     capture_ = capture;
     capture_file_ = file;
+    journal_length_ = length_;
   }
   // Records the old bytes of every held range, for a flush that follows
   // (so that several files can be flushed after one durable journal write).
@@ -102,6 +106,12 @@ class BufferedFile : public platform::File {
   // Records [offset, offset + n) in the journal (reads within the base
   // file's length).
   platform::Status protect(int64_t offset, int64_t n);
+  // Writes the held ranges that lie beyond the length the file had when
+  // the journal came on; the others stay held.
+  platform::Status flush_appends();
+  // Writes the ranges in offset order, neighbours close together in one
+  // write; leaves `ranges` empty.
+  platform::WriteResult write_runs(std::map<int64_t, std::vector<uint8_t>>& ranges);
   // The status that tells a writer of a failed flush.
   static platform::Status failure_of(const platform::WriteResult& w);
   // Byte buffers of ranges no longer held are kept, the largest one, for
@@ -124,6 +134,7 @@ class BufferedFile : public platform::File {
   uint32_t scattered_count_ = 0;
   UndoCapture* capture_ = nullptr;
   uint8_t capture_file_ = 0;
+  int64_t journal_length_ = 0;  // the length when the journal came on
 };
 
 // The read block for a file of this length: its length rounded up to 4 KiB
