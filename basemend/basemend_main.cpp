@@ -102,12 +102,11 @@ MaybeError Run::begin_journaled_update(const std::vector<RewrittenTempsaved>& re
     tempsaved.journal_files[file.name.path] = journal.capture().add_file(
         name_on_disk(env, file.name.path), static_cast<int64_t>(status.size));
   }
-  // The journal can name no more files than its numbers.
+  // The journal can name no more files than its numbers. Its file records
+  // reach the disk with the first records of old bytes, before the first
+  // change (an append too): a journal without them undoes nothing, and
+  // nothing needs undoing then.
   if (!e && !journal.all_files_added()) e = textbase_error();
-  if (!e) {
-    if (platform::Status s = journal.make_durable(); !s.ok())
-      e = fatal_with_reason(journal.name().shown, s, {TEXT_DISK_FULL});
-  }
   if (!e) {
     e = begin_update(env, target.base, work.name(), journal.name().path, target.reference,
                      marker_name, marker_made);
@@ -258,8 +257,16 @@ MaybeError Run::execute(const std::string& raw_argument) {
   signals.hold();
   RunName marker_name;
   bool marker_made = false;
-  if (MaybeError e =
-          begin_journaled_update(rewritten_tempsaved, tempsaved, &marker_name, &marker_made)) {
+  MaybeError begun;
+  try {
+    begun = begin_journaled_update(rewritten_tempsaved, tempsaved, &marker_name, &marker_made);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out while the journal was being made: nothing has been
+    // changed, and no marker made.
+    begun = no_memory_error();
+    journal.remove_unused(env);
+  }
+  if (MaybeError e = begun) {
     MaybeError undone = marker_made ? undo(*e) : e;
     signals.release();
     // Nothing was committed, so the undoing cannot find the update complete.

@@ -147,6 +147,13 @@ platform::WriteResult BufferedFile::flush() {
 }
 
 platform::Status BufferedFile::flush_appends() {
+  // Appends need no old bytes, but the file's length before must be on
+  // the disk before the first of them (the journal's first records may
+  // still be held).
+  if (platform::Status s = capture_->make_durable(); !s.ok()) {
+    discard();
+    return s;
+  }
   std::map<int64_t, std::vector<uint8_t>> appends;
   for (auto it = held_.lower_bound(journal_length_); it != held_.end();) {
     held_bytes_ -= it->second.size();
@@ -280,7 +287,7 @@ platform::Status BufferedFile::write_at(int64_t offset, const void* buf, size_t 
     *put = n;
     return platform::Status::success();
   }
-  if (capture_ != nullptr) {
+  if (capture_ != nullptr && offset < journal_length_) {
     // The old bytes are recorded now, while the reader most likely holds
     // them (the change was read before it was made); they go to the disk
     // with the next flush.

@@ -66,10 +66,13 @@ class BufferedFile : public platform::File {
   BufferedFile& operator=(const BufferedFile&) = delete;
 
   // From now on every change is recorded under `file` before it is written.
+  // A small file holds up to HELD_BYTES_LIMIT then, as a large one does,
+  // since each flush of its changes costs a flush of the journal.
   void journal_to(UndoCapture* capture, uint8_t file) {
     capture_ = capture;
     capture_file_ = file;
     journal_length_ = length_;
+    held_limit_ = HELD_BYTES_LIMIT;
   }
   // Records the old bytes of every held range, for a flush that follows
   // (so that several files can be flushed after one durable journal write).

@@ -13,11 +13,36 @@ uint8_t UndoCapture::add_file(const std::string& name_on_disk, int64_t length_be
   return number;
 }
 
+void UndoCapture::record(uint8_t file, int64_t offset, const uint8_t* bytes, size_t n) {
+  if (!run_.empty() &&
+      (file != run_file_ || offset != run_offset_ + static_cast<int64_t>(run_.size()) ||
+       run_.size() + n > READ_PIECE))
+    emit_run();
+  if (run_.empty()) {
+    run_file_ = file;
+    run_offset_ = offset;
+  }
+  run_.insert(run_.end(), bytes, bytes + n);
+}
+
+void UndoCapture::emit_run() {
+  if (run_.empty()) return;
+  sink_.add_range(run_file_, static_cast<uint64_t>(run_offset_), run_.data(), run_.size());
+  run_.clear();
+}
+
 void UndoCapture::mark(FileState& state, int64_t from, int64_t to) {
   auto it = state.recorded.upper_bound(from);
   if (it != state.recorded.begin()) {
     const auto before = std::prev(it);
-    if (before->second >= from) it = before;
+    if (before->second >= from) {
+      // Growing an interval at its end, short of the next: in place.
+      if (it == state.recorded.end() || it->first > to) {
+        before->second = std::max(before->second, to);
+        return;
+      }
+      it = before;
+    }
   }
   while (it != state.recorded.end() && it->first <= to) {
     from = std::min(from, it->first);
@@ -51,7 +76,7 @@ platform::Status UndoCapture::protect(uint8_t file, int64_t offset, int64_t n, c
       piece_.resize(size);
       size_t got = 0;
       if (platform::Status s = read(from, piece_.data(), size, &got); !s.ok()) return s;
-      if (got > 0) sink_.add_range(file, static_cast<uint64_t>(from), piece_.data(), got);
+      if (got > 0) record(file, from, piece_.data(), got);
       if (got < size) {
         // The file ends here now: what lies beyond was cut, and recorded by
         // the cut.
@@ -59,8 +84,8 @@ platform::Status UndoCapture::protect(uint8_t file, int64_t offset, int64_t n, c
         break;
       }
       from += static_cast<int64_t>(got);
-      if (sink_.pending_bytes() > PENDING_LIMIT) {
-        if (platform::Status s = sink_.make_durable(); !s.ok()) return s;
+      if (sink_.pending_bytes() + run_.size() > PENDING_LIMIT) {
+        if (platform::Status s = make_durable(); !s.ok()) return s;
       }
     }
     mark(state, at, gap_end);
@@ -70,6 +95,7 @@ platform::Status UndoCapture::protect(uint8_t file, int64_t offset, int64_t n, c
 }
 
 platform::Status UndoCapture::make_durable() {
+  emit_run();
   if (sink_.pending_bytes() == 0) return platform::Status::success();
   return sink_.make_durable();
 }

@@ -59,6 +59,13 @@ class UndoCapture {
   platform::Status make_durable();
 
  private:
+  // Old bytes that continue the run being gathered join it; a run goes to
+  // the journal as one record when the next does not continue it, when it
+  // is READ_PIECE long, and before the journal is made durable. Changes
+  // made one after the other (index entries, keyword lists, zero fill)
+  // take few records so.
+  void record(uint8_t file, int64_t offset, const uint8_t* bytes, size_t n);
+  void emit_run();
   struct FileState {
     int64_t length_before = 0;
     std::map<int64_t, int64_t> recorded;  // start -> end; none overlap or touch
@@ -69,6 +76,9 @@ class UndoCapture {
   UndoSink& sink_;
   std::map<uint8_t, FileState> files_;
   std::vector<uint8_t> piece_;
+  uint8_t run_file_ = 0;
+  int64_t run_offset_ = 0;
+  std::vector<uint8_t> run_;
 };
 
 }  // namespace orq::basemend

@@ -167,7 +167,7 @@ TEST(UndoCapture, EveryChangeThatReachesTheFileCanBeUndone) {
         ASSERT_TRUE(file->write_at(offset, data.data(), n, &put).ok());
         ASSERT_TRUE(platform::write_exactly_at(plain, offset, data.data(), n).ok());
       }
-      if (buffered != nullptr && step % 400 == 399) {
+      if (buffered != nullptr && step % 40 == 39) {
         const int calls = sink.durable_calls;
         ASSERT_TRUE(buffered->flush().ok());
         EXPECT_LE(sink.durable_calls, calls + 1) << "one durable journal write per flush";

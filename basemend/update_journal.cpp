@@ -30,6 +30,7 @@ MaybeError UpdateJournal::create(platform::Env& env, const RunName& base) {
     (void)env.remove(making.path);
     return reason_only(name_.shown, s);
   }
+  created_ = true;
   return std::nullopt;
 }
 
@@ -71,7 +72,8 @@ void UpdateJournal::close() {
 
 void UpdateJournal::remove_unused(platform::Env& env) {
   close();
-  (void)env.remove(name_.path);
+  if (created_) (void)env.remove(name_.path);
+  created_ = false;
 }
 
 std::string recovery_advice(const RunName& base) {

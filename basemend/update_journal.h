@@ -48,7 +48,8 @@ class UpdateJournal final : public UndoSink {
   MaybeError commit();
   // Closes the journal's file, which stays.
   void close();
-  // Removes the journal, which nothing has changed a file under yet.
+  // Removes the journal this run made (if it made one), which nothing has
+  // changed a file under yet.
   void remove_unused(platform::Env& env);
 
  private:
@@ -57,6 +58,7 @@ class UpdateJournal final : public UndoSink {
   UndoCapture capture_;
   size_t pending_ = 0;
   bool all_added_ = true;
+  bool created_ = false;
 };
 
 // The line that names the command which restores the textbase at `base`
