@@ -150,7 +150,7 @@ platform::Status BufferedFile::flush_appends() {
   // Appends need no old bytes, but the file's length before must be on
   // the disk before the first of them (the journal's first records may
   // still be held).
-  if (platform::Status s = capture_->make_durable(); !s.ok()) {
+  if (platform::Status s = capture_->make_files_durable(); !s.ok()) {
     discard();
     return s;
   }

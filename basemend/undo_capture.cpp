@@ -8,6 +8,7 @@
 namespace orq::basemend {
 
 uint8_t UndoCapture::add_file(const std::string& name_on_disk, int64_t length_before) {
+  files_durable_ = false;
   const uint8_t number = sink_.add_file(name_on_disk, static_cast<uint64_t>(length_before));
   files_[number].length_before = length_before;
   return number;
@@ -96,8 +97,11 @@ platform::Status UndoCapture::protect(uint8_t file, int64_t offset, int64_t n, c
 
 platform::Status UndoCapture::make_durable() {
   emit_run();
-  if (sink_.pending_bytes() == 0) return platform::Status::success();
-  return sink_.make_durable();
+  if (sink_.pending_bytes() != 0) {
+    if (platform::Status s = sink_.make_durable(); !s.ok()) return s;
+  }
+  files_durable_ = true;
+  return platform::Status::success();
 }
 
 }  // namespace orq::basemend

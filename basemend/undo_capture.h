@@ -57,6 +57,11 @@ class UndoCapture {
   platform::Status protect(uint8_t file, int64_t offset, int64_t n, const ReadOld& read);
   // Makes what is recorded durable; nothing to do when nothing is held.
   platform::Status make_durable();
+  // Makes the files' lengths before durable, for appends, which need
+  // nothing else: nothing to do once the journal has been made durable.
+  platform::Status make_files_durable() {
+    return files_durable_ ? platform::Status::success() : make_durable();
+  }
 
  private:
   // Old bytes that continue the run being gathered join it; a run goes to
@@ -79,6 +84,7 @@ class UndoCapture {
   uint8_t run_file_ = 0;
   int64_t run_offset_ = 0;
   std::vector<uint8_t> run_;
+  bool files_durable_ = false;  // every file added is on the disk
 };
 
 }  // namespace orq::basemend
