@@ -57,6 +57,20 @@ Status read_whole(platform::Env& env, const std::string& path, std::vector<uint8
   return file->close();
 }
 
+// Whether the ranges of `file` hold every byte of [from, to).
+bool holds(const formats::UndoJournal& journal, uint8_t file, uint64_t from, uint64_t to) {
+  std::vector<std::pair<uint64_t, uint64_t>> spans;
+  for (const formats::UndoRange& r : journal.ranges) {
+    if (r.file == file) spans.emplace_back(r.offset, r.offset + r.old_bytes.size());
+  }
+  std::sort(spans.begin(), spans.end());
+  for (const auto& [begin, end] : spans) {
+    if (begin > from) break;
+    from = std::max(from, end);
+  }
+  return from >= to;
+}
+
 // Writes back the old bytes of an open journal and cuts every file to its
 // length before; syncs each file.
 RecoveryResult restore_files(platform::Env& env, const std::string& base_path,
@@ -69,6 +83,14 @@ RecoveryResult restore_files(platform::Env& env, const std::string& base_path,
     paths[i] = in_directory_of(base_path, journal.files[i].name);
     if (Status s = env.open(paths[i], platform::OpenMode::read_write, &files[i]); !s.ok())
       return failure(paths[i], s);
+    // A file the update cut short has the cut bytes in the journal; one
+    // that is shorter still was changed by something else, and zeros in
+    // place of its bytes would be no restore.
+    int64_t length = 0;
+    if (Status s = files[i]->length(&length); !s.ok()) return failure(paths[i], s);
+    const uint64_t before = journal.files[i].length_before;
+    if (static_cast<uint64_t>(length) < before && !holds(journal, static_cast<uint8_t>(i), static_cast<uint64_t>(length), before))
+      return failure(paths[i], Status::with_text(EINVAL, "shorter than the undo journal has it, which lacks the missing bytes"));
   }
   for (auto r = journal.ranges.rbegin(); r != journal.ranges.rend(); ++r) {
     const platform::WriteResult w = platform::write_exactly_at(

@@ -104,8 +104,9 @@ struct RecoveryResult {
 // The rollback of an update of the textbase at `base_path` (directory and
 // name without extension, as the update formed it). Reads the journal; a
 // committed one: removes the marker, then the journal. An open one: opens
-// every file it names (one that is missing is a failure: nothing written
-// or removed), writes every range's old bytes back, the last first,
+// every file it names (one that is missing, or shorter than its length
+// before without the journal holding the missing bytes, is a failure:
+// nothing written or removed), writes every range's old bytes back, the last first,
 // truncates every file to its length before, syncs each, then removes the
 // marker and the journal as remove_update_files does. The marker goes first
 // so that a rollback cut short leaves a journal, which a new run applies

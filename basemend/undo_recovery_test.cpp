@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "basemend/undo_update_fixture.h"
@@ -212,17 +214,38 @@ TEST(UndoRecovery, LeavesAloneWhatItCannotTrust) {
   }
 }
 
-// A journal that names a file which is gone: nothing is written or removed.
-TEST(UndoRecovery, AMissingFileFailsAndChangesNothing) {
-  JournalledTextbase tb;
-  ASSERT_TRUE(JournalledUpdate(real(), tb).run(JournalledTextbase::changes(), 6));
-  ASSERT_EQ(::unlink(tb.dir.file("TB.FTX").c_str()), 0);
-  const test_support::FileBytes before = tb.files_now();
-  const RecoveryResult r = recover_textbase(real(), tb.base());
-  EXPECT_EQ(r.outcome, RecoveryOutcome::failed);
-  EXPECT_EQ(r.file, tb.dir.file("TB.FTX"));
-  EXPECT_EQ(r.status.error, ENOENT);
-  EXPECT_EQ(tb.files_now(), before);
+// A journal that names a file which is gone, or one cut shorter than the
+// journal can make good: nothing is written or removed.
+TEST(UndoRecovery, FilesTheJournalCannotRestoreFailAndChangeNothing) {
+  const struct {
+    const char* what;
+    const char* file;
+    int64_t cut_to;  // -1: removed
+    int error;
+  } cases[] = {
+      {"a file removed", "TB.FTX", -1, ENOENT},
+      {"a file cut short by something else", "TB.KEY", 20, EINVAL},
+      // TB.FTX was cut to 10 by the update, and 10..40 is in the journal.
+      {"a file the update cut, shorter still", "TB.FTX", 5, EINVAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    JournalledTextbase tb;
+    const std::vector<test_support::UndoChange> changes = {test_support::write_at("TB.KEY", 0, "k"),
+                                                           test_support::cut_to("TB.FTX", 10)};
+    ASSERT_TRUE(JournalledUpdate(real(), tb).run(changes, 2));
+    if (c.cut_to < 0) {
+      ASSERT_EQ(::unlink(tb.dir.file(c.file).c_str()), 0);
+    } else {
+      ASSERT_EQ(::truncate(tb.dir.file(c.file).c_str(), c.cut_to), 0);
+    }
+    const test_support::FileBytes before = tb.files_now();
+    const RecoveryResult r = recover_textbase(real(), tb.base());
+    EXPECT_EQ(r.outcome, RecoveryOutcome::failed);
+    EXPECT_EQ(r.file, tb.dir.file(c.file));
+    EXPECT_EQ(r.status.error, c.error);
+    EXPECT_EQ(tb.files_now(), before);
+  }
 }
 
 // A rollback that fails at any call of any kind, then runs again without

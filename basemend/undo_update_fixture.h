@@ -126,7 +126,9 @@ class JournalledUpdate {
     if (!old.empty() && !platform::read_exactly_at(*file, static_cast<int64_t>(from), old.data(), old.size(), &got).ok())
       return false;
     writer_->add_range(number, from, old.data(), old.size());
-    if (!writer_->make_durable().ok()) return false;
+    // A change that is never made durable first is safe only while nothing
+    // can interrupt the run (setting up a test).
+    if (++held_ >= durable_every_ && !make_durable()) return false;
     if (change.truncate) return file->truncate(static_cast<int64_t>(change.offset)).ok();
     return platform::write_exactly_at(*file, static_cast<int64_t>(change.offset), change.bytes.data(),
                                       change.bytes.size())
@@ -136,11 +138,20 @@ class JournalledUpdate {
   bool run(const std::vector<UndoChange>& changes, int stop_after = -1) {
     if (!begin()) return false;
     for (size_t i = 0; i < changes.size(); ++i) {
-      if (stop_after >= 0 && static_cast<int>(i) == stop_after) return true;
+      if (stop_after >= 0 && static_cast<int>(i) == stop_after) return make_durable();
       if (!apply(changes[i])) return false;
     }
-    if (stop_after >= 0) return true;
+    if (stop_after >= 0) return make_durable();
     return finish();
+  }
+
+  // Makes the journal durable only every n changes (1 by default), and
+  // after the last one, to set up large journals quickly.
+  void durable_every(int n) { durable_every_ = n; }
+
+  bool make_durable() {
+    held_ = 0;
+    return writer_->make_durable().ok();
   }
 
   // Syncs the files, commits, removes marker and journal.
@@ -160,6 +171,8 @@ class JournalledUpdate {
   const JournalledTextbase& tb_;
   std::unique_ptr<UndoJournalWriter> writer_;
   std::map<std::string, std::unique_ptr<platform::File>> files_;
+  int durable_every_ = 1;
+  int held_ = 0;
 };
 
 }  // namespace orq::basemend::test_support

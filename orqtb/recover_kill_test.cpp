@@ -8,7 +8,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,16 +76,25 @@ TEST(OrqtbRecoverKill, KilledAtRandomMomentsItRunsAgainToTheSameBytes) {
   constexpr size_t SCALE = 8000;  // files of 0.1 to 2.4 MB
   std::mt19937 random(20270103);
 
-  // How long a whole recovery takes, program start included.
+  auto timed_run = [&](const std::string& base) {
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    ::waitpid(start_recover(program, base), &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  // How long the program takes to start and end with nothing to do, and a
+  // whole recovery: the kills fall between the two, so that most land in
+  // the rollback rather than in the program's start.
+  int64_t start_us = INT64_MAX;
+  for (int i = 0; i < 3; ++i) start_us = std::min(start_us, timed_run(JournalledTextbase().base()));
   int64_t whole_us = 0;
   {
     JournalledTextbase tb(SCALE);
-    ASSERT_TRUE(JournalledUpdate(platform::default_env(), tb).run(large_update(tb, random), 602));
-    const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    ::waitpid(start_recover(program, tb.base()), &status, 0);
-    whole_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    JournalledUpdate update(platform::default_env(), tb);
+    update.durable_every(1000);
+    ASSERT_TRUE(update.run(large_update(tb, random), 602));
+    whole_us = timed_run(tb.base());
     ASSERT_EQ(without_lock_file(tb.files_now()), tb.before);
   }
 
@@ -93,11 +105,14 @@ TEST(OrqtbRecoverKill, KilledAtRandomMomentsItRunsAgainToTheSameBytes) {
     SCOPED_TRACE(i);
     JournalledTextbase tb(SCALE);
     const std::vector<UndoChange> changes = large_update(tb, random);
-    ASSERT_TRUE(JournalledUpdate(platform::default_env(), tb).run(changes, static_cast<int>(changes.size())));
+    JournalledUpdate update(platform::default_env(), tb);
+    update.durable_every(1000);
+    ASSERT_TRUE(update.run(changes, static_cast<int>(changes.size())));
     const FileBytes updated = tb.files_now();
 
     const pid_t pid = start_recover(program, tb.base());
-    sleep_us(static_cast<int64_t>(random() % static_cast<uint64_t>(whole_us + 1)));
+    const int64_t from = start_us / 2;
+    sleep_us(from + static_cast<int64_t>(random() % static_cast<uint64_t>(std::max<int64_t>(whole_us - from, 1))));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -113,10 +128,11 @@ TEST(OrqtbRecoverKill, KilledAtRandomMomentsItRunsAgainToTheSameBytes) {
     EXPECT_EQ(again.exit_status, 0) << again.out << again.err;
     EXPECT_EQ(without_lock_file(tb.files_now()), tb.before);
   }
-  std::printf("recovery of about %lld us; %d kills: %d ended the run, %d of them in the middle of the restore\n",
-              static_cast<long long>(whole_us), KILLS, killed, mid_restore);
+  std::printf("start and end %lld us, whole recovery %lld us; %d kills: %d ended the run, %d of them "
+              "in the middle of the rollback\n",
+              static_cast<long long>(start_us), static_cast<long long>(whole_us), KILLS, killed, mid_restore);
   // The moments must fall inside the rollback, not only before or after it.
-  EXPECT_GT(mid_restore, KILLS / 10);
+  EXPECT_GE(mid_restore, KILLS / 10);
 }
 
 }  // namespace

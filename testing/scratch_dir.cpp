@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,7 +74,12 @@ void ScratchDir::make_dir(std::string_view name) const {
 std::optional<std::vector<uint8_t>> ScratchDir::read_file(std::string_view name) const {
   std::ifstream in(file(name), std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In blocks rather than byte by byte: tests compare files of megabytes.
+  std::vector<uint8_t> bytes;
+  std::array<char, 65536> block;
+  while (in.read(block.data(), block.size()) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), block.begin(), block.begin() + in.gcount());
+  }
   if (in.bad()) return std::nullopt;
   return bytes;
 }
