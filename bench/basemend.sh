@@ -57,7 +57,9 @@ if [ -z "$baseline" ]; then
   # added it.
   added=$(git -C "$root" log --diff-filter=A --format=%H -- basemend/update_journal.cpp | tail -1)
   baseline_build=$root/build-bench-nojournal
-  if [ -n "$added" ] && [ "${SKIP_BUILD:-0}" != 1 ]; then
+  # Built unless SKIP_BUILD=1 finds it built already (bench/all.sh skips
+  # the other builds, not this one).
+  if [ -n "$added" ] && { [ "${SKIP_BUILD:-0}" != 1 ] || [ ! -x "$baseline_build/out/bin/basemend" ]; }; then
     rm -rf "$baseline_build/src" && mkdir -p "$baseline_build/src"
     git -C "$root" archive "$added^" | tar -x -C "$baseline_build/src"
     cmake -S "$baseline_build/src" -B "$baseline_build/out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
