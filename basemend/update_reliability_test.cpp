@@ -277,6 +277,61 @@ TEST(UpdateReliability, AFailureAtEveryCallOfAnUpdate) {
   EXPECT_GT(total.recovered, 5);
 }
 
+// Two of the seven files are one file under two names (a hard link): the
+// files are written without buffers, each change journaled under the name
+// it is made through, and every failure is still undone byte for byte.
+// (Such a textbase makes no sense to the checker; only the bytes count.)
+TEST(UpdateReliability, AFailureWithTwoNamesForOneFileIsUndone) {
+  const SmallUpdate update;
+  auto prepare = [&](UpdateDir& u) {
+    update.write(u);
+    std::filesystem::remove(u.dir.file("tb/PROJECTS.TPT"));
+    std::filesystem::create_hard_link(u.dir.file("tb/PROJECTS.TIX"), u.dir.file("tb/PROJECTS.TPT"));
+  };
+  auto run = [](UpdateDir& u) {
+    std::ostringstream out, err;
+    const int code = basemend_main(u.env, {u.argument()}, out, err);
+    u.err = err.str();
+    return code;
+  };
+  DirectoryBytes original, expected;
+  {
+    UpdateDir u;
+    prepare(u);
+    original = textbase_state(u.files());
+    ASSERT_EQ(run(u), 0) << u.err;
+    expected = textbase_state(u.files());
+    ASSERT_NE(expected.at("PROJECTS.TIX"), original.at("PROJECTS.TIX"));
+  }
+  int points = 0, undone = 0;
+  for (const testing::FaultRule& kind :
+       {testing::short_write_nth(1), testing::fail_nth(testing::FaultOp::write, 1, EIO),
+        testing::fail_nth(testing::FaultOp::sync, 1, EIO)}) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE("fault of kind " + std::to_string(static_cast<int>(kind.op)) + " at call " +
+                   std::to_string(nth));
+      UpdateDir u;
+      prepare(u);
+      testing::FaultRule rule = kind;
+      rule.nth = nth;
+      u.env.add_rule(rule);
+      const int code = run(u);
+      if (!u.env.fired()) break;
+      ++points;
+      const DirectoryBytes after = textbase_state(u.files());
+      if (code == 0) {
+        EXPECT_EQ(after, expected);
+        continue;
+      }
+      EXPECT_FALSE(update_files_left(after)) << u.err;
+      EXPECT_EQ(after, original) << u.err;
+      if (ends_with(u.err, RESTORED)) ++undone;
+    }
+  }
+  std::printf("[ faults   ] two names for one file: %d points, %d undone\n", points, undone);
+  EXPECT_GT(undone, 5);
+}
+
 // KillingEnv: ends the process by SIGKILL at the n-th call that changes a
 // file or a name (a write, a cut, a sync, a removal, a rename), before the
 // call is made: a power cut between any two of them.

@@ -16,8 +16,7 @@ namespace orq::platform {
 class HeldSignals {
  public:
   HeldSignals() = default;
-  // A hold still on when the object goes is ended without acting on what
-  // arrived (for unwinding; the program ends its holds itself).
+  // A hold still on when the object goes ends as release() does.
   ~HeldSignals();
   HeldSignals(const HeldSignals&) = delete;
   HeldSignals& operator=(const HeldSignals&) = delete;
