@@ -81,7 +81,7 @@ struct Run {
 };
 
 // The journal is created and every file the update may change is entered
-// in it, durable, before the marker; a failure before the marker exists
+// in it before the marker; a failure before the marker exists
 // removes the journal again (nothing has been changed) and is reported as
 // ever. *marker_made tells whether the marker exists (one that could not
 // be written completely is undone with the update).

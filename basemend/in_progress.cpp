@@ -1,5 +1,4 @@
-// The leftover-work check, and the creation and deletion of the
-// in-progress marker.
+// The leftover-work check and the creation of the in-progress marker.
 #include "basemend/in_progress.h"
 
 #include <array>
@@ -80,12 +79,6 @@ MaybeError begin_update(platform::Env& env, const RunName& base, const std::stri
   if (!s.ok()) return reason_only(marker_name->shown, s);
   if (created != nullptr) *created = true;
   return write_marker(*marker, marker_name->shown, reference);
-}
-
-std::optional<std::string> end_update(platform::Env& env, const RunName& marker_name) {
-  const platform::Status s = env.remove(marker_name.path);
-  if (s.ok()) return std::nullopt;
-  return marker_name.shown + ": " + s.text() + "\n";
 }
 
 }  // namespace orq::basemend

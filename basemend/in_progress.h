@@ -3,6 +3,8 @@
 // never taken for a sound textbase. An update begins only when no file
 // <base path>.$?? exists (any such file is leftover work of an operation
 // that did not finish), and it creates the marker before the first write.
+// The marker is removed with the update's journal at the end
+// (update_journal.h).
 //
 // Marker bytes: the 18-byte header of the textbase with format version
 // bytes 1 and 1, then a record of its own, text 0 with the body ".":
@@ -49,10 +51,5 @@ MaybeError begin_update(platform::Env& env, const RunName& base, const std::stri
                         const std::string& own_journal, const formats::ReferenceHeader& reference,
                         RunName* marker_name, bool* created = nullptr);
 
-// Deletes the marker. The update is complete at this point, so a marker that
-// cannot be deleted is not a failure of the run: the result is the system's
-// reason line to show (the marker stays and later runs refuse the textbase),
-// or nothing.
-std::optional<std::string> end_update(platform::Env& env, const RunName& marker_name);
 
 }  // namespace orq::basemend

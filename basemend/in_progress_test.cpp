@@ -169,19 +169,5 @@ TEST(InProgressMarker, FailuresToMakeTheMarker) {
   }
 }
 
-TEST(InProgressMarker, EndUpdateDeletesTheMarker) {
-  Marked m;
-  ASSERT_FALSE(m.begin());
-  EXPECT_EQ(end_update(m.env, as_is(m.base + ".$00")), std::nullopt);
-  EXPECT_TRUE(m.dir.list().empty());
-
-  // A marker that cannot be deleted stays, and the reason is given.
-  ASSERT_FALSE(m.begin());
-  m.env.add_rule(testing::fail_nth(testing::FaultOp::remove, 1, EACCES));
-  EXPECT_EQ(end_update(m.env, as_is(m.base + ".$00")),
-            m.base + ".$00: " + platform::Status::of(EACCES).text() + "\n");
-  EXPECT_TRUE(m.dir.exists("PROJECTS.$00"));
-}
-
 }  // namespace
 }  // namespace orq::basemend
