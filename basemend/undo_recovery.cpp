@@ -43,17 +43,30 @@ Status remove_if_present(platform::Env& env, const std::string& path) {
   return s;
 }
 
-// Reads the whole file at `path`.
-Status read_whole(platform::Env& env, const std::string& path, std::vector<uint8_t>* out) {
+// Reads the journal at `path`: its header first, and the rest only when
+// the header is a journal's (*out is left empty otherwise), so that a large
+// file of another kind is never read whole.
+Status read_journal(platform::Env& env, const std::string& path, std::vector<uint8_t>* out) {
+  out->clear();
   std::unique_ptr<platform::File> file;
   if (Status s = env.open(path, platform::OpenMode::read_only, &file); !s.ok()) return s;
   int64_t length = 0;
   if (Status s = file->length(&length); !s.ok()) return s;
-  out->resize(static_cast<size_t>(length));
+  std::vector<uint8_t> bytes(std::min<size_t>(static_cast<size_t>(length), formats::UNDO_HEADER_SIZE));
   size_t got = 0;
-  if (Status s = platform::read_exactly_at(*file, 0, out->data(), out->size(), &got); !s.ok())
+  if (Status s = platform::read_exactly_at(*file, 0, bytes.data(), bytes.size(), &got); !s.ok())
     return s;
-  out->resize(got);
+  bytes.resize(got);
+  if (formats::parse_undo_journal(bytes.data(), bytes.size()) && static_cast<size_t>(length) > got) {
+    bytes.resize(static_cast<size_t>(length));
+    size_t more = 0;
+    if (Status s = platform::read_exactly_at(*file, static_cast<int64_t>(got), bytes.data() + got,
+                                             bytes.size() - got, &more);
+        !s.ok())
+      return s;
+    bytes.resize(got + more);
+  }
+  *out = std::move(bytes);
   return file->close();
 }
 
@@ -186,7 +199,7 @@ RecoveryResult recover_textbase(platform::Env& env, const std::string& base_path
   const std::string journal_path = name_with_extension(base_path, JOURNAL_EXTENSION);
   const std::string marker_path = name_with_extension(base_path, MARKER_EXTENSION);
   std::vector<uint8_t> bytes;
-  if (Status s = read_whole(env, journal_path, &bytes); !s.ok()) {
+  if (Status s = read_journal(env, journal_path, &bytes); !s.ok()) {
     if (s.error == platform::ERROR_NOT_REGULAR) {
       RecoveryResult r = outcome(RecoveryOutcome::not_a_journal, journal_path);
       r.status = s;

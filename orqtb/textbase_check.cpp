@@ -9,6 +9,7 @@
 #include "basemend/keyword_list.h"
 #include "basemend/keyword_table.h"
 #include "basemend/text_record.h"
+#include "basemend/undo_recovery.h"
 #include "formats/byte_order.h"
 #include "formats/textbase_header.h"
 #include "orqtb/quoting.h"
@@ -390,11 +391,16 @@ std::vector<Span> check_keyword_lists(Checker& c, const std::set<uint32_t>& keyw
 // --- beside the files ------------------------------------------------------
 
 void check_beside(Checker& c, formats::ReferenceHeader reference) {
+  const std::string journal_name = c.image.textbase + "." + basemend::JOURNAL_EXTENSION;
   for (const std::string& name : c.image.leftovers) {
     if (name == c.image.marker_name)
       c.add_named(LEFTOVER_RANK, name, 0,
                   "in-progress marker: an update is running or did not finish, so the files may "
                   "not fit together; BASEMEND refuses the textbase until it is regenerated");
+    else if (name == journal_name)
+      c.add_named(LEFTOVER_RANK, name, 0,
+                  "undo journal of an update that is running or did not finish; after an "
+                  "interrupted update, orqtb recover puts the files back as they were before it");
     else
       c.add_named(LEFTOVER_RANK, name, 0,
                   "leftover work of an operation that did not finish; BASEMEND refuses the textbase");

@@ -201,6 +201,9 @@ TEST(TextbaseCheck, EachDamageGivesItsLine) {
        "TB.FKY 26: extent at " + n(list_one) + " (4 bytes) overlaps the keyword list of text 1 at " + n(list_one)},
       {"leftover work", [](TextbaseFiles&, TextbaseImage& i) { i.leftovers = {"TB.$1A"}; },
        "TB.$1A 0: leftover work of an operation that did not finish; BASEMEND refuses the textbase"},
+      {"an undo journal", [](TextbaseFiles&, TextbaseImage& i) { i.leftovers = {"TB.$01"}; },
+       "TB.$01 0: undo journal of an update that is running or did not finish; after an interrupted update, "
+       "orqtb recover puts the files back as they were before it"},
       {"the in-progress marker",
        [](TextbaseFiles&, TextbaseImage& i) {
          i.leftovers = {"TB.$00"};
