@@ -19,10 +19,12 @@
 #include "basemend/tempsaved.h"
 #include "basemend/text_store.h"
 #include "basemend/textbase_files.h"
+#include "basemend/update_journal.h"
 #include "basemend/update_log.h"
 #include "basemend/usage.h"
 #include "basemend/work_file.h"
 #include "platform/dos_names.h"
+#include "platform/held_signals.h"
 
 namespace orq::basemend {
 
@@ -60,10 +62,93 @@ struct Run {
   platform::FileStatus text_after;
   bool changed = false;
 
+  // The undo journal of the update, and the termination signals held
+  // while the files are being changed.
+  UpdateJournal journal;
+  platform::HeldSignals signals;
+
   MaybeError execute(const std::string& raw_argument);
   MaybeError check_before_changing(TextStore& store, KeywordIndex& keywords,
                                    uint32_t* first_free);
+  MaybeError begin_journaled_update(const std::vector<RewrittenTempsaved>& rewritten,
+                                    TempsavedPlace& tempsaved, RunName* marker_name,
+                                    bool* marker_made);
+  // Undoes the update after `failure`; nothing when the update turns out
+  // complete (its journal committed).
+  MaybeError undo(RunError failure);
+  MaybeError change_textbase(ReconcileContext& context, const RunName& marker_name,
+                             uint32_t first_free);
 };
+
+// The journal is created and every file the update may change is entered
+// in it before the marker; a failure before the marker exists
+// removes the journal again (nothing has been changed) and is reported as
+// ever. *marker_made tells whether the marker exists (one that could not
+// be written completely is undone with the update).
+MaybeError Run::begin_journaled_update(const std::vector<RewrittenTempsaved>& rewritten,
+                                       TempsavedPlace& tempsaved, RunName* marker_name,
+                                       bool* marker_made) {
+  *marker_made = false;
+  if (MaybeError e = refuse_leftover_work(env, target.base, work.name())) return e;
+  if (MaybeError e = journal.create(env, target.base)) return e;
+  MaybeError e = journal_target_files(env, target, journal.capture());
+  for (const RewrittenTempsaved& file : rewritten) {
+    if (e) break;
+    platform::FileStatus status;
+    if (!env.stat(file.name.path, &status).ok()) {
+      e = textbase_error();
+      break;
+    }
+    tempsaved.journal_files[file.name.path] = journal.capture().add_file(
+        name_on_disk(env, file.name.path), static_cast<int64_t>(status.size));
+  }
+  // The journal can name no more files than its numbers. Its file records
+  // reach the disk with the first records of old bytes, before the first
+  // change (an append too): a journal without them undoes nothing, and
+  // nothing needs undoing then.
+  if (!e && !journal.all_files_added()) e = textbase_error();
+  if (!e) {
+    e = begin_update(env, target.base, work.name(), journal.name().path, target.reference,
+                     marker_name, marker_made);
+  }
+  if (e && !*marker_made) {
+    journal.remove_unused(env);
+    return e;
+  }
+  if (e) return e;
+  tempsaved.capture = &journal.capture();
+  return std::nullopt;
+}
+
+// What the files hold back is not written: every change is undone from the
+// journal, and the report says so.
+MaybeError Run::undo(RunError failure) {
+  discard_target_files(target);
+  close_target_textbase(target);
+  journal.close();
+  std::string line;
+  if (undo_update(env, target.base, &line)) return std::nullopt;
+  failure.after_text += line;
+  signals.release();
+  return failure;
+}
+
+// The update itself, from the marker to the committed journal. Any failure
+// here is undone by the caller.
+MaybeError Run::change_textbase(ReconcileContext& context, const RunName& marker_name,
+                                uint32_t first_free) {
+  // The journal's and the marker's names are on the disk before the first
+  // change.
+  if (platform::Status s = env.sync_directory(marker_name.path); !s.ok())
+    return fatal_with_reason(marker_name.shown, s, {TEXT_DISK_FULL});
+  number_new_texts(map, first_free);
+  out << "\n";
+  ReconcileCounts counts;
+  if (MaybeError e = reconcile(context, out, &counts, &changed)) return e;
+  if (MaybeError e = sync_target_textbase(target)) return e;
+  close_target_textbase(target);
+  return journal.commit();
+}
 
 // Everything that can be known to make the update impossible is found out
 // here, before the first byte of the textbase is written: a damaged keyword
@@ -128,8 +213,11 @@ MaybeError Run::execute(const std::string& raw_argument) {
   // An update that did not finish may have left tempsaved files half
   // rewritten; its marker, not their state, is what the user must hear of.
   if (MaybeError e = refuse_leftover_work(env, target.base, work.name())) return e;
-  const TempsavedPlace tempsaved{&env, target.base, target.reference};
-  std::vector<platform::FileId> rewritten_tempsaved;
+  TempsavedPlace tempsaved;
+  tempsaved.env = &env;
+  tempsaved.base = target.base;
+  tempsaved.reference = target.reference;
+  std::vector<RewrittenTempsaved> rewritten_tempsaved;
   if (MaybeError e = work.pass([&] {
         return read_tempsaved_texts(tempsaved, work, supplemental_tree, map, &tempsaved_tree,
                                     &tempsaved_numbers_end, &rewritten_tempsaved);
@@ -141,12 +229,18 @@ MaybeError Run::execute(const std::string& raw_argument) {
   // The seven files hold their writes back and write them in a few large
   // writes, unless two of the files the update reads or writes are one
   // file under two names, which must see each other's writes at once.
-  const bool hold_writes = all_different_files(target, *supplemental, rewritten_tempsaved);
+  std::vector<platform::FileId> rewritten_ids;
+  for (const RewrittenTempsaved& file : rewritten_tempsaved) {
+    if (file.id) rewritten_ids.push_back(*file.id);
+  }
+  const bool hold_writes = all_different_files(target, *supplemental, rewritten_ids);
   std::optional<BlockReader> supplemental_reader;
   if (hold_writes) {
     if (MaybeError e = buffer_target_files(target)) return e;
     supplemental_reader.emplace(*supplemental, READ_BLOCK_SIZE, ReadAhead::growing);
   }
+  // Every change of the seven files passes the journal.
+  prepare_target_files_for_journal(target);
 
   TextStore store = make_text_store(target.file(TEXT_FILE), target.file(TEXT_INDEX_FILE),
                                     target.file(TEXT_FREE_FILE));
@@ -156,13 +250,28 @@ MaybeError Run::execute(const std::string& raw_argument) {
   uint32_t first_free = 0;
   if (MaybeError e = check_before_changing(store, keywords, &first_free)) return e;
 
-  // From here on the target textbase is being changed: the marker tells
-  // every later run if this one does not finish.
+  // From here on the target textbase is being changed: the journal holds
+  // the old bytes of every change before it is made, and the marker tells
+  // every later run if this one does not finish. A termination signal
+  // waits until the update is complete or undone.
+  signals.hold();
   RunName marker_name;
-  if (MaybeError e = begin_update(env, target.base, work.name(), target.reference, &marker_name))
-    return e;
-  number_new_texts(map, first_free);
-  out << "\n";
+  bool marker_made = false;
+  MaybeError begun;
+  try {
+    begun = begin_journaled_update(rewritten_tempsaved, tempsaved, &marker_name, &marker_made);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out while the journal was being made: nothing has been
+    // changed, and no marker made.
+    begun = no_memory_error();
+    journal.remove_unused(env);
+  }
+  if (MaybeError e = begun) {
+    MaybeError undone = marker_made ? undo(*e) : e;
+    signals.release();
+    // Nothing was committed, so the undoing cannot find the update complete.
+    return undone ? undone : e;
+  }
 
   ReconcileContext context;
   context.supplemental = supplemental.get();
@@ -179,30 +288,27 @@ MaybeError Run::execute(const std::string& raw_argument) {
   context.keywords = &keywords;
   context.buffer_a = &buffer_a;
   context.buffer_b = &buffer_b;
-  if (hold_writes) context.write_held = [this] { return flush_target_files(target); };
-  ReconcileCounts counts;
-  MaybeError reconciled;
+  if (hold_writes)
+    context.write_held = [this] { return flush_target_files(target, &journal.capture()); };
+  MaybeError failed;
   try {
-    reconciled = reconcile(context, out, &counts, &changed);
+    failed = change_textbase(context, marker_name, first_free);
   } catch (const std::bad_alloc&) {
-    reconciled = no_memory_error();
+    failed = no_memory_error();
   }
-  if (reconciled) {
-    // What the files hold back reaches them first: they are left as
-    // writing each change at once would have left them, and a failure to
-    // write it is what such a write would have reported first.
-    if (MaybeError written = flush_target_files(target)) return written;
-    return reconciled;
+  if (failed) {
+    if (MaybeError e = undo(*failed)) return e;
   }
 
   const std::string text_file_path = target.names[TEXT_FILE].path;
-  if (MaybeError e = sync_target_textbase(target)) return e;
-  close_target_textbase(target);
   work.remove();
-  // The update is complete; a marker that cannot be deleted is shown with
-  // its reason, and later runs will refuse the textbase. The textbase stays
-  // locked until the marker is gone.
-  if (std::optional<std::string> reason = end_update(env, marker_name)) err << *reason;
+  journal.close();
+  // The update is complete; a marker or journal that cannot be deleted is
+  // shown with its reason and the command that clears it, and later runs
+  // will refuse the textbase. The textbase stays locked until both are
+  // gone.
+  if (std::optional<std::string> reason = end_journaled_update(env, target.base)) err << *reason;
+  signals.release();
   unlock_textbase(target);
   env.stat(text_file_path, &text_after);
   if (changed) {

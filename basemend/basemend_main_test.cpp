@@ -602,14 +602,19 @@ TEST(BasemendRun, ShortWritesOnEveryFileKind) {
     full.short_write = true;
     full.path_contains = c.path_part;
     u.env.add_rule(full);
+    const FileSet before = u.seven_files();
     EXPECT_EQ(u.run(), 1);
     EXPECT_TRUE(u.env.fired());
     if (c.work_file) {
       EXPECT_EQ(u.err, "Error: No room on disk for work file " + u.dir.file("tmp/") +
                            "BASEMEND.$$$.\n");
     } else {
-      EXPECT_EQ(u.err, "Error: Error writing to disk - disk may be full.\n");
+      // The full disk is found during the update, which is undone.
+      EXPECT_EQ(u.err,
+                "Error: Error writing to disk - disk may be full.\n"
+                "The textbase has been restored to its state before the update.\n");
     }
+    EXPECT_EQ(u.seven_files(), before);
   }
 }
 
@@ -649,11 +654,12 @@ TEST(BasemendRun, NoTextbaseFileChangesBeforeTheUpdateBegins) {
       ++injected;
       if (u.out.find("target textbase.\n\n") == std::string::npos) {
         EXPECT_EQ(code, 1);
-        // An in-progress marker that cannot be created is reported by the
-        // system's reason alone.
-        const std::string marker_reason =
-            u.shown_base() + ".$00: " + platform::Status::of(EIO).text() + "\n";
-        EXPECT_TRUE(u.err.find("Error: ") != std::string::npos || u.err == marker_reason)
+        // An in-progress marker or journal that cannot be created is
+        // reported by the system's reason alone.
+        const std::string reason = ": " + platform::Status::of(EIO).text() + "\n";
+        EXPECT_TRUE(u.err.find("Error: ") != std::string::npos ||
+                    u.err == u.shown_base() + ".$00" + reason ||
+                    u.err == u.shown_base() + ".$01" + reason)
             << u.err;
         EXPECT_EQ(u.seven_files(), before);
       }

@@ -103,17 +103,81 @@ void BufferedFile::hold(int64_t offset, const uint8_t* bytes, size_t n) {
   held_bytes_ = held_bytes_ - replaced + static_cast<size_t>(stop - start);
 }
 
+platform::Status BufferedFile::protect(int64_t offset, int64_t n) {
+  if (capture_ == nullptr) return platform::Status::success();
+  const UndoCapture::ReadOld read = [this](int64_t at, uint8_t* buf, size_t size, size_t* got) {
+    *got = 0;
+    if (at >= base_length_) return platform::Status::success();
+    size = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), base_length_ - at));
+    return reader_.read(at, buf, size, got);
+  };
+  return capture_->protect(capture_file_, offset, n, read);
+}
+
+platform::Status BufferedFile::protect_held() {
+  for (const auto& [offset, bytes] : held_) {
+    if (platform::Status s = protect(offset, static_cast<int64_t>(bytes.size())); !s.ok()) return s;
+  }
+  return platform::Status::success();
+}
+
+void BufferedFile::discard() {
+  for (auto& [offset, bytes] : held_) give_spare(std::move(bytes));
+  held_.clear();
+  held_bytes_ = 0;
+}
+
 platform::WriteResult BufferedFile::flush() {
+  if (capture_ != nullptr && !held_.empty()) {
+    // The old bytes of every range are in the journal, and it is on the
+    // disk, before the first of them is overwritten. The bytes between
+    // ranges that go along are written as they are and need none.
+    platform::Status s = protect_held();
+    if (s.ok()) s = capture_->make_durable();
+    if (!s.ok()) {
+      discard();
+      platform::WriteResult result;
+      result.status = s;
+      return result;
+    }
+  }
+  platform::WriteResult result = write_runs(held_);
+  held_bytes_ = 0;
+  return result;
+}
+
+platform::Status BufferedFile::flush_appends() {
+  // Appends need no old bytes, but the file's length before must be on
+  // the disk before the first of them (the journal's first records may
+  // still be held).
+  if (platform::Status s = capture_->make_files_durable(); !s.ok()) {
+    discard();
+    return s;
+  }
+  std::map<int64_t, std::vector<uint8_t>> appends;
+  for (auto it = held_.lower_bound(journal_length_); it != held_.end();) {
+    held_bytes_ -= it->second.size();
+    appends.insert(held_.extract(it++));
+  }
+  const platform::WriteResult w = write_runs(appends);
+  if (!w.ok()) {
+    discard();
+    return failure_of(w);
+  }
+  return platform::Status::success();
+}
+
+platform::WriteResult BufferedFile::write_runs(std::map<int64_t, std::vector<uint8_t>>& ranges) {
   platform::WriteResult result;
   std::vector<uint8_t> run;
-  auto it = held_.begin();
-  while (it != held_.end()) {
+  auto it = ranges.begin();
+  while (it != ranges.end()) {
     const int64_t run_start = it->first;
     run = std::move(it->second);
     ++it;
     // Neighbours close behind go along, with the file's bytes between (a
     // gap lies below the base file's end: every byte beyond it is held).
-    while (it != held_.end() && run.size() < WRITE_RUN_LIMIT) {
+    while (it != ranges.end() && run.size() < WRITE_RUN_LIMIT) {
       const int64_t run_end = run_start + static_cast<int64_t>(run.size());
       const auto gap = static_cast<size_t>(it->first - run_end);
       if (gap > GAP_FILL || (!read_gaps_ && !reader_.holds(run_end, gap))) break;
@@ -143,8 +207,7 @@ platform::WriteResult BufferedFile::flush() {
     }
     result.written += w.written;
   }
-  held_.clear();
-  held_bytes_ = 0;
+  ranges.clear();
   return result;
 }
 
@@ -204,11 +267,17 @@ platform::Status BufferedFile::write_at(int64_t offset, const void* buf, size_t 
     // What is held goes first; the bytes skipped are left to the file
     // system, whose hole reads as zeros, and are never held.
     if (const platform::WriteResult w = flush(); !w.ok()) return failure_of(w);
+    if (capture_ != nullptr) {
+      platform::Status s = protect(offset, static_cast<int64_t>(n));
+      if (s.ok()) s = capture_->make_durable();
+      if (!s.ok()) return s;
+    }
   }
-  if (behind_the_end || (!read_gaps_ && offset + static_cast<int64_t>(n) <= base_length_ &&
-                         !touches_held(offset, n))) {
+  if (behind_the_end || (capture_ == nullptr && !read_gaps_ &&
+                         offset + static_cast<int64_t>(n) <= base_length_ && !touches_held(offset, n))) {
     // A change within a large file far from what is held (a marker, say)
-    // would get no neighbour to go out with: it goes out now.
+    // would get no neighbour to go out with: it goes out now, unless the
+    // journal is on, where it would cost a journal flush of its own.
     const platform::WriteResult w = platform::write_exactly_at(*base_, offset, bytes, n);
     reader_.note_written(offset, bytes, w.written);
     base_length_ = std::max(base_length_, offset + static_cast<int64_t>(w.written));
@@ -218,11 +287,25 @@ platform::Status BufferedFile::write_at(int64_t offset, const void* buf, size_t 
     *put = n;
     return platform::Status::success();
   }
+  if (capture_ != nullptr && offset < journal_length_) {
+    // The old bytes are recorded now, while the reader most likely holds
+    // them (the change was read before it was made); they go to the disk
+    // with the next flush.
+    if (platform::Status s = protect(offset, static_cast<int64_t>(n)); !s.ok()) return s;
+  }
   hold(offset, bytes, n);
   // Each range costs its bookkeeping besides its bytes.
   if (held_bytes_ + held_.size() * RANGE_COST > held_limit_) {
-    const platform::WriteResult w = flush();
-    if (!w.ok()) return failure_of(w);
+    // With the journal on, what lies beyond the file's length before (the
+    // appends, which need no journal) goes out first, and the changes in
+    // place stay held while they fit: so the journal is flushed seldom.
+    if (capture_ != nullptr) {
+      if (platform::Status s = flush_appends(); !s.ok()) return s;
+    }
+    if (held_bytes_ + held_.size() * RANGE_COST > held_limit_) {
+      const platform::WriteResult w = flush();
+      if (!w.ok()) return failure_of(w);
+    }
   }
   *put = n;
   return platform::Status::success();
@@ -258,6 +341,11 @@ platform::Status BufferedFile::length(int64_t* size) {
 
 platform::Status BufferedFile::truncate(int64_t size) {
   if (const platform::WriteResult w = flush(); !w.ok()) return failure_of(w);
+  if (capture_ != nullptr && size < base_length_) {
+    platform::Status s = protect(size, base_length_ - size);
+    if (s.ok()) s = capture_->make_durable();
+    if (!s.ok()) return s;
+  }
   if (platform::Status s = base_->truncate(size); !s.ok()) return s;
   reader_.forget();
   length_ = size;

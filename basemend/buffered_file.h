@@ -16,6 +16,15 @@
 // length given when the file is wrapped, so no read or write asks the
 // system for it.
 //
+// While the update's undo journal is on (journal_to), every change is
+// held, also one that would go out at once otherwise (so that each does
+// not cost a flush of the journal of its own), its old bytes are recorded
+// as it is held (undo_capture.h), and a flush makes the journal durable
+// once before it writes. When the held bytes pass the limit, the appends
+// beyond the file's old length (which need no journal) are written first,
+// alone; the changes in place follow when they alone pass it. The bytes
+// written are the same.
+//
 // A write that has to flush and fails reports the flush's failure; a
 // failed flush leaves nothing held. The positioned calls are the native
 // ones; read, write and seek work on a position of the wrapper's own.
@@ -28,6 +37,7 @@
 #include <vector>
 
 #include "basemend/block_reader.h"
+#include "basemend/undo_capture.h"
 #include "platform/file.h"
 
 namespace orq::basemend {
@@ -55,8 +65,22 @@ class BufferedFile : public platform::File {
   BufferedFile(const BufferedFile&) = delete;
   BufferedFile& operator=(const BufferedFile&) = delete;
 
+  // From now on every change is recorded under `file` before it is written.
+  // A small file holds up to HELD_BYTES_LIMIT then, as a large one does,
+  // since each flush of its changes costs a flush of the journal.
+  void journal_to(UndoCapture* capture, uint8_t file) {
+    capture_ = capture;
+    capture_file_ = file;
+    journal_length_ = length_;
+    held_limit_ = HELD_BYTES_LIMIT;
+  }
+  // Records the old bytes of every held range, for a flush that follows
+  // (so that several files can be flushed after one durable journal write).
+  platform::Status protect_held();
   // Writes every held range.
   platform::WriteResult flush();
+  // Forgets every held range without writing it (an update that is undone).
+  void discard();
   size_t held_bytes() const { return held_bytes_; }
 
   platform::Status read(void* buf, size_t n, size_t* got) override;
@@ -82,6 +106,15 @@ class BufferedFile : public platform::File {
   void note_scattered(int64_t offset, size_t n);
   // Whether a held range overlaps or touches [offset, offset + n).
   bool touches_held(int64_t offset, size_t n) const;
+  // Records [offset, offset + n) in the journal (reads within the base
+  // file's length).
+  platform::Status protect(int64_t offset, int64_t n);
+  // Writes the held ranges that lie beyond the length the file had when
+  // the journal came on; the others stay held.
+  platform::Status flush_appends();
+  // Writes the ranges in offset order, neighbours close together in one
+  // write; leaves `ranges` empty.
+  platform::WriteResult write_runs(std::map<int64_t, std::vector<uint8_t>>& ranges);
   // The status that tells a writer of a failed flush.
   static platform::Status failure_of(const platform::WriteResult& w);
   // Byte buffers of ranges no longer held are kept, the largest one, for
@@ -102,6 +135,9 @@ class BufferedFile : public platform::File {
   int64_t scattered_from_ = 0;  // the span of the changes written at once since the last hint
   int64_t scattered_to_ = 0;
   uint32_t scattered_count_ = 0;
+  UndoCapture* capture_ = nullptr;
+  uint8_t capture_file_ = 0;
+  int64_t journal_length_ = 0;  // the length when the journal came on
 };
 
 // The read block for a file of this length: its length rounded up to 4 KiB

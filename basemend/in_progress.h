@@ -3,6 +3,8 @@
 // never taken for a sound textbase. An update begins only when no file
 // <base path>.$?? exists (any such file is leftover work of an operation
 // that did not finish), and it creates the marker before the first write.
+// The marker is removed with the update's journal at the end
+// (update_journal.h).
 //
 // Marker bytes: the 18-byte header of the textbase with format version
 // bytes 1 and 1, then a record of its own, text 0 with the body ".":
@@ -29,9 +31,13 @@ inline constexpr std::array<uint8_t, 7> MARKER_RECORD = {0xFE, 0x72, 0x00, 0x00,
 // error - regenerate before updating". A search that fails cannot show that
 // there is none, so it refuses as well (with the system's reason first).
 // The run's own work file (BASEMEND.$$$, which matches when the textbase is
-// called BASEMEND and the work file lies beside it) is not leftover work.
+// called BASEMEND and the work file lies beside it) and its own journal
+// (`own_journal`, when it has one) are not leftover work. When the leftover
+// work includes an update's journal, the report adds the command that
+// restores the textbase.
 MaybeError refuse_leftover_work(platform::Env& env, const RunName& base,
-                                const std::string& own_work_file);
+                                const std::string& own_work_file,
+                                const std::string& own_journal = {});
 
 // Refuses leftover work (again: nothing can have made any since the lock
 // was taken, but the marker's creation must not rest on that), then creates the marker (it must not exist), writes it and flushes it to
@@ -39,13 +45,11 @@ MaybeError refuse_leftover_work(platform::Env& env, const RunName& base,
 // marker's name. A marker that cannot be created prints only the system's
 // reason; so does a name that is taken by something the search does not
 // count as a file (a FIFO, a dangling symbolic link): it is never opened.
+// *created (when given) tells whether the marker was created, also when
+// writing it failed afterwards.
 MaybeError begin_update(platform::Env& env, const RunName& base, const std::string& own_work_file,
-                        const formats::ReferenceHeader& reference, RunName* marker_name);
+                        const std::string& own_journal, const formats::ReferenceHeader& reference,
+                        RunName* marker_name, bool* created = nullptr);
 
-// Deletes the marker. The update is complete at this point, so a marker that
-// cannot be deleted is not a failure of the run: the result is the system's
-// reason line to show (the marker stays and later runs refuse the textbase),
-// or nothing.
-std::optional<std::string> end_update(platform::Env& env, const RunName& marker_name);
 
 }  // namespace orq::basemend

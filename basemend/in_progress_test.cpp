@@ -37,7 +37,7 @@ struct Marked {
 
   MaybeError begin() {
     RunName name;
-    MaybeError e = begin_update(env, as_is(base), work_file, reference, &name);
+    MaybeError e = begin_update(env, as_is(base), work_file, "", reference, &name);
     if (!e) {
       EXPECT_EQ(name.path, base + ".$00");
     }
@@ -72,13 +72,13 @@ TEST(InProgressMarker, TheRunsOwnWorkFileIsNotLeftoverWork) {
   m.work_file = m.dir.file("BASEMEND.$$$");
   m.dir.write_file("BASEMEND.$$$", "this run's");
   RunName name;
-  EXPECT_FALSE(begin_update(m.env, as_is(m.base), m.work_file, m.reference, &name));
+  EXPECT_FALSE(begin_update(m.env, as_is(m.base), m.work_file, "", m.reference, &name));
   EXPECT_TRUE(m.dir.exists("BASEMEND.$00"));
 
   Marked other;
   other.base = other.dir.file("BASEMEND");
   other.dir.write_file("BASEMEND.$$$", "another run's");
-  const MaybeError e = begin_update(other.env, as_is(other.base), other.work_file, other.reference, &name);
+  const MaybeError e = begin_update(other.env, as_is(other.base), other.work_file, "", other.reference, &name);
   ASSERT_TRUE(e);
   EXPECT_EQ(printed(*e), "Error: Textbase error - regenerate before updating.\n");
 }
@@ -167,20 +167,6 @@ TEST(InProgressMarker, FailuresToMakeTheMarker) {
       EXPECT_EQ(printed(*again), "Error: Textbase error - regenerate before updating.\n");
     }
   }
-}
-
-TEST(InProgressMarker, EndUpdateDeletesTheMarker) {
-  Marked m;
-  ASSERT_FALSE(m.begin());
-  EXPECT_EQ(end_update(m.env, as_is(m.base + ".$00")), std::nullopt);
-  EXPECT_TRUE(m.dir.list().empty());
-
-  // A marker that cannot be deleted stays, and the reason is given.
-  ASSERT_FALSE(m.begin());
-  m.env.add_rule(testing::fail_nth(testing::FaultOp::remove, 1, EACCES));
-  EXPECT_EQ(end_update(m.env, as_is(m.base + ".$00")),
-            m.base + ".$00: " + platform::Status::of(EACCES).text() + "\n");
-  EXPECT_TRUE(m.dir.exists("PROJECTS.$00"));
 }
 
 }  // namespace

@@ -238,14 +238,15 @@ TEST(OverlappingRuns, AFileSizeLimitEndsTheRunWithTheDiskFullReport) {
   struct Case {
     const char* name;
     int64_t room;  // bytes allowed beyond the text file's size (negative: below it)
-    bool marker_left;
     std::string err;  // <T> for TEMP
   };
   const Case cases[] = {
       // The work file grows first: it passes the limit before the update.
-      {"work file", -900, false, "Error: No room on disk for work file <T>BASEMEND.$$$.\n"},
-      // The text file grows first: the update had begun.
-      {"text file", 8, true, "Error: Error writing to disk - disk may be full.\n"},
+      {"work file", -900, "Error: No room on disk for work file <T>BASEMEND.$$$.\n"},
+      // The text file grows first: the update had begun, and is undone.
+      {"text file", 8,
+       "Error: Error writing to disk - disk may be full.\n"
+       "The textbase has been restored to its state before the update.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,12 +270,9 @@ TEST(OverlappingRuns, AFileSizeLimitEndsTheRunWithTheDiskFullReport) {
     EXPECT_EQ(r.err, expected);
     EXPECT_EQ(r.out.find("been updated"), std::string::npos);
     const test_support::DirectoryBytes after = test_support::directory_bytes(dir, "tb");
-    EXPECT_EQ(after.count(test_support::UpdateDir::created("$00")), c.marker_left ? 1u : 0u);
-    if (!c.marker_left) {
-      test_support::DirectoryBytes unchanged = after;
-      unchanged.erase(test_support::UpdateDir::created("OR%"));
-      EXPECT_EQ(unchanged, before);
-    }
+    test_support::DirectoryBytes unchanged = after;
+    unchanged.erase(test_support::UpdateDir::created("OR%"));
+    EXPECT_EQ(unchanged, before);
   }
 }
 

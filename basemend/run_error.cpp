@@ -37,6 +37,7 @@ int print_run_error(const RunError& error, std::ostream& out, std::ostream& err)
     for (const std::string& text : error.texts) err << text;
     err << ".\n";
   }
+  err << error.after_text;
   err.flush();
   return error.exit_code;
 }

@@ -27,6 +27,9 @@ struct RunError {
   std::vector<std::string> texts;
   // Printed on the standard output stream instead of a report (in use).
   std::string out_text;
+  // Lines after the report on the standard error stream: what became of
+  // the textbase (restored, or the command that restores it).
+  std::string after_text;
   int exit_code = 1;
 };
 

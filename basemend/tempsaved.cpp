@@ -9,6 +9,7 @@
 
 #include "basemend/entry_file.h"
 #include "basemend/header_check.h"
+#include "basemend/journaled_file.h"
 #include "basemend/names.h"
 #include "basemend/text_record.h"
 #include "platform/file.h"
@@ -67,14 +68,36 @@ MaybeError read_one(const TempsavedPlace& place, const RunName& name,
 // rewrite opens it: never through a symbolic link, a regular file, writable.
 // Nothing is written here.
 MaybeError check_rewritable(const TempsavedPlace& place, const RunName& name,
-                            std::vector<platform::FileId>* rewritten) {
+                            std::vector<RewrittenTempsaved>* rewritten) {
   std::unique_ptr<platform::File> file;
   const platform::Status s =
       place.env->open(name.path, platform::OpenMode::read_write_nofollow, &file);
   if (!s.ok()) return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TEMPSAVED});
-  platform::FileId id;
-  if (rewritten != nullptr && file->identity(&id).ok()) rewritten->push_back(id);
+  if (rewritten != nullptr) {
+    RewrittenTempsaved entry{name, std::nullopt};
+    if (platform::FileId id; file->identity(&id).ok()) entry.id = id;
+    rewritten->push_back(entry);
+  }
   (void)file->close();
+  return std::nullopt;
+}
+
+// Opens a tempsaved file for its rewrite while the journal is on: the file
+// as it is, never through a symbolic link, then cut through the journal,
+// which records its old bytes first.
+MaybeError open_journaled(const TempsavedPlace& place, const RunName& name,
+                          std::unique_ptr<platform::File>* out) {
+  const auto number = place.journal_files.find(name.path);
+  if (number == place.journal_files.end()) return textbase_error();
+  std::unique_ptr<platform::File> file;
+  if (platform::Status s = place.env->open(name.path, platform::OpenMode::read_write_nofollow, &file);
+      !s.ok())
+    return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TEMPSAVED});
+  auto journaled = std::make_unique<JournaledFile>(std::move(file));
+  journaled->journal_to(place.capture, number->second);
+  if (platform::Status s = journaled->truncate(0); !s.ok())
+    return fatal_with_reason(name.shown, s, {TEXT_DISK_FULL});
+  *out = std::move(journaled);
   return std::nullopt;
 }
 
@@ -83,7 +106,7 @@ MaybeError check_rewritable(const TempsavedPlace& place, const RunName& name,
 MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
                                 const RootTable& supplemental_tree, NumberMap& map,
                                 std::optional<RootTable>* tree, uint32_t* claimed_end,
-                                std::vector<platform::FileId>* rewritten) {
+                                std::vector<RewrittenTempsaved>* rewritten) {
   tree->reset();
   *claimed_end = 0;
   std::vector<std::string> found;
@@ -125,11 +148,15 @@ MaybeError rewrite_tempsaved(const TempsavedPlace& place, const Node& node,
                              std::span<const uint8_t> record) {
   const RunName name = name_with_extension(place.base, extension_of_field(node.start));
   std::unique_ptr<platform::File> file;
-  // create_truncate never follows a symbolic link: one put in the file's
-  // place during the update is refused here, not written through.
-  if (platform::Status s = place.env->open(name.path, platform::OpenMode::create_truncate, &file);
-      !s.ok())
+  if (place.capture != nullptr) {
+    if (MaybeError e = open_journaled(place, name, &file)) return e;
+  } else if (platform::Status s =
+                 place.env->open(name.path, platform::OpenMode::create_truncate, &file);
+             !s.ok()) {
+    // create_truncate never follows a symbolic link: one put in the file's
+    // place during the update is refused here, not written through.
     return fatal_with_reason(name.shown, s, {TEXT_CANNOT_OPEN_TEMPSAVED});
+  }
   if (MaybeError e = write_header(*file, name.shown, place.reference)) return e;
   const platform::WriteResult w = platform::write_exactly(*file, record.data(), record.size());
   if (w.short_count) return disk_full_error();

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,7 @@
 #include "basemend/key_tree.h"
 #include "basemend/names.h"
 #include "basemend/number_map.h"
+#include "basemend/undo_capture.h"
 #include "basemend/run_error.h"
 #include "basemend/work_file.h"
 #include "formats/textbase_header.h"
@@ -46,10 +48,20 @@ uint32_t extension_field(std::string_view extension);
 std::string extension_of_field(uint32_t field);
 
 // Where the tempsaved files of the target lie and the header they carry.
+// While the update's journal is on (`capture` set), a rewrite records the
+// file's old bytes first, under the number `journal_files` gives its name.
 struct TempsavedPlace {
   platform::Env* env = nullptr;
   RunName base;  // base path of the target
   formats::ReferenceHeader reference;
+  UndoCapture* capture = nullptr;
+  std::map<std::string, uint8_t> journal_files;  // by name as opened
+};
+
+// A tempsaved file that the update will rewrite.
+struct RewrittenTempsaved {
+  RunName name;
+  std::optional<platform::FileId> id;  // as far as its handle tells
 };
 
 // Reads every tempsaved text (in the order of the directory search), checks
@@ -65,16 +77,16 @@ struct TempsavedPlace {
 // is refused as a damaged textbase, before anything is written. *claimed_end receives one more than the
 // highest number given to a supplemental text here (0 when none), so that
 // new texts are never numbered onto a tempsaved text's number. When
-// `rewritten` is given, it receives the identities of the files that will be
-// rewritten (as far as their handles tell).
+// `rewritten` is given, it receives the files that will be rewritten.
 MaybeError read_tempsaved_texts(const TempsavedPlace& place, WorkFile& work,
                                 const RootTable& supplemental_tree, NumberMap& map,
                                 std::optional<RootTable>* tree, uint32_t* claimed_end,
-                                std::vector<platform::FileId>* rewritten = nullptr);
+                                std::vector<RewrittenTempsaved>* rewritten = nullptr);
 
 // Creates or truncates the tempsaved file that `node` names and writes the
 // header and `record` (the new version, from its 0xFE up to, not including,
-// its terminator).
+// its terminator). While the journal is on, the file must exist (it did when
+// the texts were read) and is cut and written through the journal.
 MaybeError rewrite_tempsaved(const TempsavedPlace& place, const Node& node,
                              std::span<const uint8_t> record);
 

@@ -8,6 +8,7 @@
 
 #include "basemend/buffered_file.h"
 #include "basemend/header_check.h"
+#include "basemend/journaled_file.h"
 #include "basemend/names.h"
 #include "platform/dos_names.h"
 #include "platform/scratch_file.h"
@@ -141,12 +142,53 @@ MaybeError buffer_target_files(TargetTextbase& target) {
   return std::nullopt;
 }
 
-MaybeError flush_target_files(TargetTextbase& target) {
+void prepare_target_files_for_journal(TargetTextbase& target) {
+  for (std::unique_ptr<platform::File>& file : target.files) {
+    if (dynamic_cast<BufferedFile*>(file.get()) == nullptr)
+      file = std::make_unique<JournaledFile>(std::move(file));
+  }
+}
+
+std::string name_on_disk(platform::Env& env, const std::string& path) {
+  return file_name_of(env.resolve(path));
+}
+
+MaybeError journal_target_files(platform::Env& env, TargetTextbase& target, UndoCapture& capture) {
+  for (int k = 0; k < TEXTBASE_FILE_COUNT; ++k) {
+    platform::File& file = target.file(static_cast<TextbaseFile>(k));
+    int64_t length = 0;
+    if (!file.length(&length).ok()) return textbase_error();
+    const uint8_t number = capture.add_file(name_on_disk(env, target.names[k].path), length);
+    if (auto* buffered = dynamic_cast<BufferedFile*>(&file)) {
+      buffered->journal_to(&capture, number);
+    } else if (auto* journaled = dynamic_cast<JournaledFile*>(&file)) {
+      journaled->journal_to(&capture, number);
+    } else {
+      return textbase_error();
+    }
+  }
+  return std::nullopt;
+}
+
+MaybeError flush_target_files(TargetTextbase& target, UndoCapture* capture) {
+  if (capture != nullptr) {
+    for (std::unique_ptr<platform::File>& file : target.files) {
+      auto* buffered = dynamic_cast<BufferedFile*>(file.get());
+      if (buffered != nullptr && !buffered->protect_held().ok()) return disk_full_error();
+    }
+    if (!capture->make_durable().ok()) return disk_full_error();
+  }
   for (std::unique_ptr<platform::File>& file : target.files) {
     auto* buffered = dynamic_cast<BufferedFile*>(file.get());
     if (buffered != nullptr && !buffered->flush().ok()) return disk_full_error();
   }
   return std::nullopt;
+}
+
+void discard_target_files(TargetTextbase& target) {
+  for (std::unique_ptr<platform::File>& file : target.files) {
+    if (auto* buffered = dynamic_cast<BufferedFile*>(file.get())) buffered->discard();
+  }
 }
 
 MaybeError sync_target_textbase(TargetTextbase& target) {

@@ -12,6 +12,7 @@
 
 #include "basemend/names.h"
 #include "basemend/run_error.h"
+#include "basemend/undo_capture.h"
 #include "formats/textbase_header.h"
 #include "platform/env.h"
 #include "platform/file.h"
@@ -69,9 +70,27 @@ bool all_different_files(TargetTextbase& target, platform::File& supplemental,
 // that cannot be taken is a textbase error.
 MaybeError buffer_target_files(TargetTextbase& target);
 
+// Puts each of the seven files that no BufferedFile holds behind a
+// JournaledFile, so that all their changes can be journaled once the
+// journal is on. Before anything holds a reference to them.
+void prepare_target_files_for_journal(TargetTextbase& target);
+
+// Registers the seven files with the journal (each by its name as spelled
+// on disk, with its length now) and turns journaling on for them. A length
+// that cannot be taken is a textbase error.
+MaybeError journal_target_files(platform::Env& env, TargetTextbase& target, UndoCapture& capture);
+
 // Writes what the seven files hold back; a failed write is the disk-full
-// error, as the write itself would have been.
-MaybeError flush_target_files(TargetTextbase& target);
+// error, as the write itself would have been. With the journal on, the old
+// bytes of all of it are recorded and made durable once, before the first
+// write.
+MaybeError flush_target_files(TargetTextbase& target, UndoCapture* capture = nullptr);
+
+// Forgets what the seven files hold back, unwritten (an update undone).
+void discard_target_files(TargetTextbase& target);
+
+// The final component of a path as it is spelled on disk.
+std::string name_on_disk(platform::Env& env, const std::string& path);
 
 // Flushes the seven files to the disk, so that the in-progress marker is
 // never deleted before the changes it guards are stored. A failure is

@@ -91,15 +91,17 @@ struct UpdateDir {
     return code;
   }
   // A completed update leaves a textbase in which the checker finds nothing
-  // wrong: the checker and the updater prove each other. Only a marker that
-  // the run reported it could not delete may stay.
+  // wrong: the checker and the updater prove each other. Only a marker or
+  // journal that the run reported it could not delete may stay.
   void expect_checks_clean(const std::string& textbase) const {
     orqtb::TextbaseImage image;
     const auto failure = orqtb::read_textbase_image(platform::default_env(), textbase, &image);
     ASSERT_FALSE(failure) << failure->name << ": " << failure->reason;
-    const bool marker_reported = err.find(".$00: ") != std::string::npos;
+    // A marker or journal that could not be removed is reported with the
+    // command that clears it.
+    const bool leftover_reported = err.find("run: orqtb recover ") != std::string::npos;
     for (const orqtb::Violation& v : orqtb::check_textbase(image)) {
-      if (marker_reported && v.file == image.marker_name) continue;
+      if (leftover_reported && v.file.find(".$0") != std::string::npos) continue;
       ADD_FAILURE() << "after the update: " << orqtb::violation_line(v);
     }
   }

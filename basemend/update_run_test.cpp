@@ -13,6 +13,7 @@
 
 #include "basemend/record_scanner.h"
 #include "basemend/update_run_fixture.h"
+#include "formats/undo_journal.h"
 #include "testing/child_process.h"
 #include "testing/memory_file.h"
 
@@ -52,17 +53,37 @@ std::string reason(const std::string& name, int error) {
   return name + ": " + platform::Status::of(error).text() + "\n";
 }
 
+// Leftover work of any kind refuses the textbase; an update's journal
+// among it (one whose header reads as a journal) also gets the command
+// that restores the textbase.
 TEST(UpdateRun, LeftoverWorkStopsTheRunBeforeAnyChange) {
-  for (const char* leftover : {"PROJECTS.$00", "PROJECTS.$1A"}) {
-    SCOPED_TRACE(leftover);
+  const std::vector<uint8_t> journal_header = formats::encode_undo_header(false);
+  const std::string journal(journal_header.begin(), journal_header.end());
+  struct Case {
+    const char* leftover;
+    std::string bytes;
+    bool named;  // the recovery command is named
+  };
+  const Case cases[] = {
+      {"PROJECTS.$00", "interrupted", false},
+      {"PROJECTS.$1A", "interrupted", false},
+      {"PROJECTS.$01", journal, true},
+      {"PROJECTS.$01", journal.substr(0, 15), false},
+      {"PROJECTS.$01", "not a journal at all", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.leftover) + " of " + std::to_string(c.bytes.size()) + " bytes");
     UpdateDir u;
     u.target(target_textbase());
     u.supplemental(supplemental_textbase());
-    u.dir.write_file(std::string("tb/") + leftover, "interrupted");
+    u.dir.write_file(std::string("tb/") + c.leftover, c.bytes);
     u.dir.write_file("tb/PROJECTS.OR%", "");
     const DirectoryBytes before = u.files();
     EXPECT_EQ(u.run(), 1);
-    EXPECT_EQ(u.err, "Error: Textbase error - regenerate before updating.\n");
+    EXPECT_EQ(u.err, std::string("Error: Textbase error - regenerate before updating.\n") +
+                         (c.named ? "To restore the textbase to its state before the update, "
+                                    "run: orqtb recover " + u.argument() + "\n"
+                                  : ""));
     EXPECT_EQ(u.files(), before);
   }
 }
@@ -99,17 +120,21 @@ TEST(UpdateRun, AMarkerThatCannotBeCreatedPrintsOnlyItsReason) {
   EXPECT_EQ(u.files(), before);
 }
 
-TEST(UpdateRun, ChangesNotStoredOnTheDiskKeepTheMarker) {
+TEST(UpdateRun, ChangesNotStoredOnTheDiskAreUndone) {
   for (const char* file : {"PROJECTS.ORQ", "PROJECTS.TIX", "PROJECTS.FKY"}) {
     SCOPED_TRACE(file);
     UpdateDir u;
     u.target(target_textbase());
     u.supplemental(supplemental_textbase());
+    const DirectoryBytes before = u.seven_files();
     u.env.add_rule(testing::fail_nth(testing::FaultOp::sync, 1, EIO, file));
     EXPECT_EQ(u.run(), 1);
     EXPECT_EQ(u.err, reason(platform::upper_case(u.dir.file("tb/")) + file, EIO) +
-                         "Error: Error writing to disk - disk may be full.\n");
-    EXPECT_TRUE(u.dir.exists("tb/" + UpdateDir::created("$00")));
+                         "Error: Error writing to disk - disk may be full.\n"
+                         "The textbase has been restored to its state before the update.\n");
+    EXPECT_FALSE(u.dir.exists("tb/" + UpdateDir::created("$00")));
+    EXPECT_FALSE(u.dir.exists("tb/" + UpdateDir::created("$01")));
+    EXPECT_EQ(u.seven_files(), before);
     EXPECT_FALSE(u.dir.exists("tb/BASEMEND.LOG"));
   }
 }

@@ -7,7 +7,9 @@
 # resident set size from /usr/bin/time). Then the designer's draws per burst
 # of keys (the real program in tmux, its terminal writes counted by strace),
 # the designer's file benchmark (bench/gdn.sh) and BASEMEND's own script
-# (bench/basemend.sh), whose output is included as it prints it.
+# (bench/basemend.sh), whose output is included as it prints it, with the
+# undo journal's cost (BASEMEND against the program built from the source
+# before the journal, in build-bench-nojournal/).
 #
 #   bench/all.sh                  # builds build-bench/ (Release, benchmarks on) first
 #   SKIP_BUILD=1 BUILD_DIR=build bench/all.sh

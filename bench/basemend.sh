@@ -21,11 +21,18 @@
 # with the same BASEMEND.ORQ finds nothing new and changes no byte of any
 # file; the benchmark fails if it does.
 #
+# A second table shows what the undo journal costs: BASEMEND against the
+# same program without it (built from the source just before the journal
+# came, taken from git into build-bench-nojournal/, or BASELINE=<program>),
+# the two runs taken in turn on fresh copies, on disk and on the tmpfs.
+# BASELINE=none leaves the table out.
+#
 #   bench/basemend.sh            # sizes 800 and 3200 target texts, 4000-byte bodies
 #   RUNS=5 BODY=4000 SIZES="800 3200" BUILD_DIR=build-bench bench/basemend.sh
 #   SKIP_BUILD=1 ...             # use the programs already built in BUILD_DIR
 #   BASEMEND=/other/basemend ... # time another build of the program on the same inputs
 #   DISK_DIR=/var/tmp TMPFS_DIR=/dev/shm ...   # where the runs take place
+#   BASELINE=/old/basemend ...   # the program without the journal (none: no journal table)
 #
 # Needs python3 (timing), /usr/bin/time (package time) and strace (package
 # strace; without it the system-call columns read n/a).
@@ -44,6 +51,24 @@ if [ "${SKIP_BUILD:-0}" != 1 ]; then
 fi
 basemend=${BASEMEND:-$build/bin/basemend}
 sample=$build/bin/basemend_sample
+baseline=${BASELINE:-}
+if [ -z "$baseline" ]; then
+  # The last source without the journal: the parent of the commit that
+  # added it.
+  added=$(git -C "$root" log --diff-filter=A --format=%H -- basemend/update_journal.cpp | tail -1)
+  baseline_build=$root/build-bench-nojournal
+  # Built unless SKIP_BUILD=1 finds it built already (bench/all.sh skips
+  # the other builds, not this one).
+  if [ -n "$added" ] && { [ "${SKIP_BUILD:-0}" != 1 ] || [ ! -x "$baseline_build/out/bin/basemend" ]; }; then
+    rm -rf "$baseline_build/src" && mkdir -p "$baseline_build/src"
+    git -C "$root" archive "$added^" | tar -x -C "$baseline_build/src"
+    cmake -S "$baseline_build/src" -B "$baseline_build/out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DORQ_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$baseline_build/out" --target basemend >/dev/null
+  fi
+  baseline=$baseline_build/out/bin/basemend
+  [ -x "$baseline" ] || baseline=none
+fi
 [ -x /usr/bin/time ] || { echo "bench/basemend.sh needs /usr/bin/time (package time)" >&2; exit 1; }
 [ -x "$basemend" ] || { echo "no program at $basemend" >&2; exit 1; }
 if [ "$(stat -f -c %T "$tmpfs_dir" 2>/dev/null)" != tmpfs ]; then
@@ -124,6 +149,13 @@ time_basemend() {  # <dir> <files...>
   (cd "$dir" && TEMP="$dir/" measure "$basemend" BENCH)
 }
 
+# The same for another build of the program.
+time_program() {  # <program> <dir> <files...>
+  local program=$1 dir=$2; shift 2
+  fresh_copy "$dir" "$@"
+  (cd "$dir" && TEMP="$dir/" measure "$program" BENCH)
+}
+
 # The system calls of one BASEMEND run on a fresh copy in <dir>.
 count_calls() {  # <dir> <files...>
   local dir=$1; shift
@@ -137,6 +169,7 @@ row_format='%-6s %-6s %-4s | %-9s %-9s %-6s %-9s %-6s | %-9s %-9s %-6s | %-9s %-
 # shellcheck disable=SC2059
 printf "$row_format" texts added MB basemend cp ratio cp+fsync ratio "tmpfs bm" "tmpfs cp" ratio \
   chained ratio calls "/text" "peak KiB"
+journal_rows=()
 for texts in $sizes; do
   added=$((texts / 4))
   declare -A files_of=()
@@ -189,6 +222,25 @@ for texts in $sizes; do
     per_text=$(python3 -c "print('%.2f' % ($calls / $texts))")
     rm -rf "$scratch/strace-run" "$scratch/strace-run.strace"
   fi
+  if [ "$baseline" != none ]; then
+    with=() without=() shm_with=() shm_without=()
+    for ((r = 0; r < runs; r++)); do
+      read -r t _ < <(time_program "$baseline" "$scratch/run" "${files[@]}")
+      without+=("$t")
+      read -r t _ < <(time_program "$basemend" "$scratch/run" "${files[@]}")
+      with+=("$t")
+      read -r t _ < <(time_program "$baseline" "$shm/run" "${files[@]}")
+      shm_without+=("$t")
+      read -r t _ < <(time_program "$basemend" "$shm/run" "${files[@]}")
+      shm_with+=("$t")
+      rm -rf "$scratch/run" "$shm/run"
+    done
+    w=$(printf '%s\n' "${with[@]}" | best)
+    wo=$(printf '%s\n' "${without[@]}" | best)
+    sw=$(printf '%s\n' "${shm_with[@]}" | best)
+    swo=$(printf '%s\n' "${shm_without[@]}" | best)
+    journal_rows+=("$texts $target_mb $w $wo $(ratio "$w" "$wo") $sw $swo $(ratio "$sw" "$swo")")
+  fi
   # shellcheck disable=SC2059
   printf "$row_format" \
     "$texts" "$added" "$target_mb" "$bm_best" "$cp_best" "$(ratio "$bm_best" "$cp_best")" \
@@ -201,3 +253,15 @@ echo " $disk_dir and on the tmpfs $tmpfs_dir; chained = BASEMEND with every key 
 echo " ratio against the usual layout; calls = system calls of one run (strace -c), /text = per"
 echo " target text; peak = maximum resident set size of the basemend process, all runs; at"
 echo " every size a second run with the same BASEMEND.ORQ changed no file, in both layouts)"
+if [ "$baseline" != none ]; then
+  echo
+  journal_format='%-6s %-4s | %-9s %-10s %-6s | %-9s %-10s %-6s\n'
+  # shellcheck disable=SC2059
+  printf "$journal_format" texts MB journal "no journal" ratio "tmpfs j" "tmpfs no j" ratio
+  for row in "${journal_rows[@]}"; do
+    # shellcheck disable=SC2086,SC2059
+    printf "$journal_format" $row
+  done
+  echo "(the undo journal's cost: BASEMEND against $baseline, the program without it; seconds,"
+  echo " best of $runs runs each, the two taken in turn on fresh copies; on disk and on the tmpfs)"
+fi
