@@ -80,8 +80,8 @@ struct Run {
                              uint32_t first_free);
 };
 
-// The journal is created and every file the update may change is entered
-// in it before the marker; a failure before the marker exists
+// The journal is created, every file the update may change is entered in
+// it, and it is made durable under its name before the marker; a failure before the marker exists
 // removes the journal again (nothing has been changed) and is reported as
 // ever. *marker_made tells whether the marker exists (one that could not
 // be written completely is undone with the update).
@@ -103,10 +103,11 @@ MaybeError Run::begin_journaled_update(const std::vector<RewrittenTempsaved>& re
         name_on_disk(env, file.name.path), static_cast<int64_t>(status.size));
   }
   // The journal can name no more files than its numbers. Its file records
-  // reach the disk with the first records of old bytes, before the first
-  // change (an append too): a journal without them undoes nothing, and
-  // nothing needs undoing then.
+  // reach the disk with its header, before the marker exists: appends need
+  // nothing more, and the first overwrite of old bytes the first batch of
+  // them.
   if (!e && !journal.all_files_added()) e = textbase_error();
+  if (!e) e = journal.publish(env);
   if (!e) {
     e = begin_update(env, target.base, work.name(), journal.name().path, target.reference,
                      marker_name, marker_made);
@@ -133,7 +134,8 @@ MaybeError Run::undo(RunError failure) {
   return failure;
 }
 
-// The update itself, from the marker to the committed journal. Any failure
+// The update itself, from the marker to the committed journal (the files
+// synced; the marker's removal then completes the update). Any failure
 // here is undone by the caller.
 MaybeError Run::change_textbase(ReconcileContext& context, const RunName& marker_name,
                                 uint32_t first_free) {
@@ -302,12 +304,11 @@ MaybeError Run::execute(const std::string& raw_argument) {
 
   const std::string text_file_path = target.names[TEXT_FILE].path;
   work.remove();
-  journal.close();
   // The update is complete; a marker or journal that cannot be deleted is
   // shown with its reason and the command that clears it, and later runs
   // will refuse the textbase. The textbase stays locked until both are
   // gone.
-  if (std::optional<std::string> reason = end_journaled_update(env, target.base)) err << *reason;
+  if (std::optional<std::string> reason = journal.end(env, target.base)) err << *reason;
   signals.release();
   unlock_textbase(target);
   env.stat(text_file_path, &text_after);

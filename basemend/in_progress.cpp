@@ -56,10 +56,9 @@ MaybeError write_marker(platform::File& file, const std::string& name,
       platform::write_exactly(file, MARKER_RECORD.data(), MARKER_RECORD.size());
   if (w.short_count) return disk_full_error();
   if (!w.status.ok()) return fatal_with_reason(name, w.status, {TEXT_DISK_FULL});
-  // The marker must be on the disk before the first change of the textbase
-  // can be.
-  if (platform::Status s = file.sync(); !s.ok())
-    return fatal_with_reason(name, s, {TEXT_DISK_FULL});
+  // Only the marker's name matters once it is on the disk (any <base>.$??
+  // refuses the textbase, whatever it holds): the directory's sync before
+  // the first change makes it durable, and its bytes need no sync.
   if (platform::Status s = file.close(); !s.ok())
     return fatal_with_reason(name, s, {TEXT_DISK_FULL});
   return std::nullopt;

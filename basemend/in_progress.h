@@ -40,8 +40,10 @@ MaybeError refuse_leftover_work(platform::Env& env, const RunName& base,
                                 const std::string& own_journal = {});
 
 // Refuses leftover work (again: nothing can have made any since the lock
-// was taken, but the marker's creation must not rest on that), then creates the marker (it must not exist), writes it and flushes it to
-// the disk before any textbase file is changed. *marker_name receives the
+// was taken, but the marker's creation must not rest on that), then creates the marker (it must not exist) and writes it. Its bytes are
+// not synced: the caller syncs the directory before any textbase file is
+// changed, which makes the marker's name durable, and the name is what
+// refuses the textbase. *marker_name receives the
 // marker's name. A marker that cannot be created prints only the system's
 // reason; so does a name that is taken by something the search does not
 // count as a file (a FIFO, a dangling symbolic link): it is never opened.

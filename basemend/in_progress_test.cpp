@@ -139,7 +139,7 @@ TEST(InProgressMarker, FailuresToMakeTheMarker) {
        "<M>: " + platform::Status::of(EIO).text() +
            "\nError: Error writing to disk - disk may be full.\n",
        true},
-      {"flush fails", testing::fail_nth(testing::FaultOp::sync, 1, EIO, "$00"),
+      {"close fails", testing::fail_nth(testing::FaultOp::close, 1, EIO, "$00"),
        "<M>: " + platform::Status::of(EIO).text() +
            "\nError: Error writing to disk - disk may be full.\n",
        true},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 #include "basemend/in_progress.h"
 #include "basemend/names.h"
@@ -119,6 +120,59 @@ RecoveryResult restore_files(platform::Env& env, const std::string& base_path,
   return outcome(RecoveryOutcome::restored, base_path);
 }
 
+// Whether every file of an open journal is as it was before the update:
+// its length before, and each byte the journal holds (the first record of
+// a byte holds its value before) in place. *same answers; a file that
+// cannot be read is a failure.
+RecoveryResult compare_files(platform::Env& env, const std::string& base_path,
+                             const formats::UndoJournal& journal, bool* same) {
+  *same = true;
+  std::vector<std::unique_ptr<platform::File>> files(journal.files.size());
+  std::vector<std::string> paths(journal.files.size());
+  for (size_t i = 0; i < journal.files.size(); ++i) {
+    paths[i] = in_directory_of(base_path, journal.files[i].name);
+    if (Status s = env.open(paths[i], platform::OpenMode::read_only, &files[i]); !s.ok())
+      return failure(paths[i], s);
+    int64_t length = 0;
+    if (Status s = files[i]->length(&length); !s.ok()) return failure(paths[i], s);
+    if (static_cast<uint64_t>(length) != journal.files[i].length_before) *same = false;
+  }
+  // Per file, the spans compared already (start -> end).
+  std::vector<std::map<uint64_t, uint64_t>> compared(journal.files.size());
+  std::vector<uint8_t> now;
+  for (const formats::UndoRange& r : journal.ranges) {
+    if (!*same) break;
+    std::map<uint64_t, uint64_t>& done = compared[r.file];
+    const uint64_t end = r.offset + r.old_bytes.size();
+    for (uint64_t at = r.offset; at < end;) {
+      auto next = done.upper_bound(at);
+      if (next != done.begin() && std::prev(next)->second > at) {
+        at = std::prev(next)->second;
+        continue;
+      }
+      const uint64_t to = next == done.end() ? end : std::min(end, next->first);
+      now.resize(static_cast<size_t>(to - at));
+      size_t got = 0;
+      if (Status s = platform::read_exactly_at(*files[r.file], static_cast<int64_t>(at), now.data(),
+                                               now.size(), &got);
+          !s.ok())
+        return failure(paths[r.file], s);
+      if (got != now.size() ||
+          !std::equal(now.begin(), now.end(), r.old_bytes.begin() + static_cast<ptrdiff_t>(at - r.offset))) {
+        *same = false;
+        break;
+      }
+      done[at] = to;
+      at = to;
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (Status s = files[i]->close(); !s.ok()) return failure(paths[i], s);
+  }
+  return outcome(*same ? RecoveryOutcome::restored : RecoveryOutcome::completed_update_kept,
+                 base_path);
+}
+
 }  // namespace
 
 Status UndoJournalWriter::create(platform::Env& env, const std::string& path,
@@ -127,8 +181,7 @@ Status UndoJournalWriter::create(platform::Env& env, const std::string& path,
   std::unique_ptr<platform::File> file;
   if (Status s = env.open(path, platform::OpenMode::create_exclusive, &file); !s.ok()) return s;
   const std::vector<uint8_t> header = formats::encode_undo_header(false);
-  Status s = status_of(platform::write_exactly_at(*file, 0, header.data(), header.size()));
-  if (s.ok()) s = file->sync_data();
+  const Status s = status_of(platform::write_exactly_at(*file, 0, header.data(), header.size()));
   if (!s.ok()) {
     // The name is ours (made exclusively): a journal that is not complete
     // must not stay behind to block the textbase.
@@ -170,28 +223,32 @@ void UndoJournalWriter::add_range(uint8_t file, uint64_t offset, const uint8_t* 
   }
 }
 
-bool UndoJournalWriter::has_pending() const { return !pending_.empty() || bad_range_; }
+bool UndoJournalWriter::has_pending() const {
+  return !pending_.empty() || bad_range_ || !synced_;
+}
 
 Status UndoJournalWriter::make_durable() {
   if (bad_range_) return Status::with_text(EINVAL, "a range of a file the journal does not name");
-  if (pending_.empty()) return Status::success();
-  const Status s = status_of(platform::write_exactly_at(*file_, static_cast<int64_t>(end_),
-                                                        pending_.data(), pending_.size()));
-  if (!s.ok()) return s;
-  if (Status synced = file_->sync_data(); !synced.ok()) return synced;
+  if (pending_.empty() && synced_) return Status::success();
+  if (!pending_.empty()) {
+    const Status s = status_of(platform::write_exactly_at(*file_, static_cast<int64_t>(end_),
+                                                          pending_.data(), pending_.size()));
+    if (!s.ok()) return s;
+  }
+  if (Status s = file_->sync_data(); !s.ok()) return s;
   end_ += pending_.size();
   pending_.clear();
+  synced_ = true;
   return Status::success();
 }
 
 Status UndoJournalWriter::commit() {
-  if (Status s = make_durable(); !s.ok()) return s;
   const std::array<uint8_t, 2> state = formats::encode_undo_state(true);
-  const Status s = status_of(platform::write_exactly_at(
+  return status_of(platform::write_exactly_at(
       *file_, static_cast<int64_t>(formats::UNDO_STATE_OFFSET), state.data(), state.size()));
-  if (!s.ok()) return s;
-  return file_->sync_data();
 }
+
+Status UndoJournalWriter::sync() { return file_->sync_data(); }
 
 Status UndoJournalWriter::close() { return file_->close(); }
 
@@ -216,11 +273,25 @@ RecoveryResult recover_textbase(platform::Env& env, const std::string& base_path
       formats::parse_undo_journal(bytes.data(), bytes.size());
   if (!journal) return outcome(RecoveryOutcome::not_a_journal, journal_path);
 
-  RecoveryResult result = journal->committed ? remove_update_files(env, base_path)
-                                             : restore_files(env, base_path, *journal);
-  if (result.outcome == RecoveryOutcome::restored) {
-    RecoveryResult removed = remove_update_files(env, base_path);
-    if (removed.outcome == RecoveryOutcome::failed) result = removed;
+  RecoveryResult result;
+  if (journal->committed) {
+    result = remove_update_files(env, base_path);
+  } else {
+    // The marker tells whether the files may be half changed.
+    platform::FileStatus st;
+    const Status marker = env.stat(marker_path, &st);
+    if (!marker.ok() && marker.error != ENOENT) return failure(marker_path, marker);
+    if (marker.ok()) {
+      result = restore_files(env, base_path, *journal);
+    } else {
+      bool same = false;
+      result = compare_files(env, base_path, *journal, &same);
+    }
+    if (result.outcome != RecoveryOutcome::failed) {
+      const RecoveryOutcome found = result.outcome;
+      result = remove_update_files(env, base_path);
+      if (result.outcome != RecoveryOutcome::failed) result.outcome = found;
+    }
   }
   result.files = journal->files.size();
   result.ranges = journal->ranges.size();
@@ -232,11 +303,12 @@ RecoveryResult remove_update_files(platform::Env& env, const std::string& base_p
   const std::string journal_path = name_with_extension(base_path, JOURNAL_EXTENSION);
   const std::string marker_path = name_with_extension(base_path, MARKER_EXTENSION);
   // The marker's removal is on the disk before the journal's, so a crash
-  // between them never leaves the marker alone.
+  // between them never leaves the marker alone; the files are consistent
+  // (synced) before the marker goes. The journal's removal needs no sync:
+  // one that comes back without its marker is only removed again.
   if (Status s = remove_if_present(env, marker_path); !s.ok()) return failure(marker_path, s);
   if (Status s = env.sync_directory(marker_path); !s.ok()) return failure(marker_path, s);
   if (Status s = remove_if_present(env, journal_path); !s.ok()) return failure(journal_path, s);
-  if (Status s = env.sync_directory(journal_path); !s.ok()) return failure(journal_path, s);
   return outcome(RecoveryOutcome::completed_update_kept, base_path);
 }
 

@@ -39,20 +39,32 @@ TEST(UndoJournalWriter, CreatesExclusivelyAndLeavesNothingWhenItFails) {
   EXPECT_EQ(tb.dir.read_text("tb.$01"), "someone else's");
   EXPECT_EQ(writer, nullptr);
 
-  for (FaultOp op : {FaultOp::write, FaultOp::sync}) {
+  {
     JournalledTextbase fresh;
     FaultEnv env(real());
-    env.add_rule(testing::fail_nth(op, 1, EIO));
+    env.add_rule(testing::fail_nth(FaultOp::write, 1, EIO));
     EXPECT_EQ(UndoJournalWriter::create(env, fresh.journal(), &writer).error, EIO);
     EXPECT_FALSE(fresh.dir.exists("TB.$01"));
   }
-  ASSERT_TRUE(UndoJournalWriter::create(real(), JournalledTextbase().journal(), &writer).ok());
+  // The header is synced by the first make_durable, with what follows it;
+  // until then it counts as held.
+  JournalledTextbase synced;
+  FaultEnv env(real());
+  ASSERT_TRUE(UndoJournalWriter::create(env, synced.journal(), &writer).ok());
+  EXPECT_TRUE(writer->has_pending());
+  env.add_rule(testing::fail_nth(FaultOp::sync, 1, EIO));
+  EXPECT_EQ(writer->make_durable().error, EIO);
+  EXPECT_TRUE(writer->has_pending());
+  env.clear_rules();
+  ASSERT_TRUE(writer->make_durable().ok());
+  EXPECT_FALSE(writer->has_pending());
 }
 
 TEST(UndoJournalWriter, NumbersFilesOnceAndKeepsRangesBelowTheLengthBefore) {
   JournalledTextbase tb;
   std::unique_ptr<UndoJournalWriter> writer;
   ASSERT_TRUE(UndoJournalWriter::create(real(), tb.journal(), &writer).ok());
+  ASSERT_TRUE(writer->make_durable().ok());
   EXPECT_FALSE(writer->has_pending());
   EXPECT_EQ(writer->add_file("TB.ORQ", 10), 0);
   EXPECT_EQ(writer->add_file("TB.TIX", 4), 1);

@@ -92,8 +92,8 @@ struct JournalledTextbase {
 };
 
 // Runs `changes` through `env` as an update would, journalling each before
-// it is made: journal created, marker created, directory synced, then the
-// changes. Stops after `stop_after` changes (all when negative) without
+// it is made: journal created and synced, marker created, directory
+// synced, then the changes. Stops after `stop_after` changes (all when negative) without
 // committing or cleaning up, as a killed run would; otherwise commits and
 // removes the marker and journal. Returns false on any failure.
 class JournalledUpdate {
@@ -101,11 +101,12 @@ class JournalledUpdate {
   JournalledUpdate(platform::Env& env, const JournalledTextbase& tb) : env_(env), tb_(tb) {}
 
   bool begin() {
-    if (!UndoJournalWriter::create(env_, tb_.journal(), &writer_).ok()) return false;
+    if (!UndoJournalWriter::create(env_, tb_.journal(), &writer_).ok() || !writer_->make_durable().ok())
+      return false;
     std::unique_ptr<platform::File> marker;
     if (!env_.open(tb_.marker(), platform::OpenMode::create_exclusive, &marker).ok()) return false;
     const platform::WriteResult w = platform::write_exactly(*marker, MARKER_RECORD.data(), MARKER_RECORD.size());
-    if (!w.ok() || !marker->sync().ok() || !marker->close().ok()) return false;
+    if (!w.ok() || !marker->close().ok()) return false;
     return env_.sync_directory(tb_.journal()).ok();
   }
 

@@ -18,18 +18,31 @@ const char* const TEXT_RESTORED = "The textbase has been restored to its state b
 MaybeError UpdateJournal::create(platform::Env& env, const RunName& base) {
   name_ = name_with_extension(base, JOURNAL_EXTENSION);
   // The journal is made under a name of its own and given its name when its
-  // header is on the disk, so a run killed while making it never leaves a
-  // <base>.$01 that is not a journal (which nothing would touch). One left
-  // by such a run is removed first; the lock keeps every other run away.
+  // header and file records are on the disk, so a run killed while making
+  // it never leaves a <base>.$01 that is not a journal (which nothing would
+  // touch). One left by such a run is removed first; the lock keeps every
+  // other run away.
+  making_ = false;
   const RunName making = name_with_extension(base, JOURNAL_MAKING_EXTENSION);
+  making_name_ = making.path;
   (void)env.remove(making.path);
   if (platform::Status s = UndoJournalWriter::create(env, making.path, &writer_); !s.ok())
     return reason_only(name_.shown, s);
-  if (platform::Status s = env.rename(making.path, name_.path); !s.ok()) {
-    close();
-    (void)env.remove(making.path);
+  making_ = true;
+  return std::nullopt;
+}
+
+MaybeError UpdateJournal::publish(platform::Env& env) {
+  // The files' records go with the header in its one sync: every append
+  // needs only them, so no change waits for another sync of the journal
+  // until one overwrites old bytes.
+  platform::Status s = writer_ == nullptr ? platform::Status::of(EBADF) : capture_.make_durable();
+  if (s.ok()) s = env.rename(making_name_, name_.path);
+  if (!s.ok()) {
+    remove_unused(env);
     return reason_only(name_.shown, s);
   }
+  making_ = false;
   created_ = true;
   return std::nullopt;
 }
@@ -72,7 +85,9 @@ void UpdateJournal::close() {
 
 void UpdateJournal::remove_unused(platform::Env& env) {
   close();
+  if (making_) (void)env.remove(making_name_);
   if (created_) (void)env.remove(name_.path);
+  making_ = false;
   created_ = false;
 }
 
@@ -81,16 +96,19 @@ std::string recovery_advice(const RunName& base) {
          base.path + "\n";
 }
 
-std::optional<std::string> end_journaled_update(platform::Env& env, const RunName& base) {
-  const RecoveryResult result = remove_update_files(env, base.path);
-  if (result.outcome != RecoveryOutcome::failed) return std::nullopt;
+std::optional<std::string> UpdateJournal::end(platform::Env& env, const RunName& base) {
   const RunName marker = name_with_extension(base, MARKER_EXTENSION);
-  const RunName journal = name_with_extension(base, JOURNAL_EXTENSION);
-  // Both gone, only their removal's flush failed: later runs find nothing.
+  const RecoveryResult result = remove_update_files(env, base.path);
   platform::FileStatus status;
-  if (!env.stat(marker.path, &status).ok() && !env.stat(journal.path, &status).ok())
-    return std::nullopt;
-  const std::string& shown = result.file == journal.path ? journal.shown : marker.shown;
+  const bool marker_left = env.stat(marker.path, &status).ok();
+  // A marker that stays keeps the journal applicable: its committed mark
+  // must be on the disk, or a later recovery would undo a complete update.
+  if (marker_left && writer_ != nullptr) (void)writer_->sync();
+  close();
+  if (result.outcome != RecoveryOutcome::failed) return std::nullopt;
+  // Both gone, only their removal's flush failed: later runs find nothing.
+  if (!marker_left && !env.stat(name_.path, &status).ok()) return std::nullopt;
+  const std::string& shown = result.file == name_.path ? name_.shown : marker.shown;
   return shown + ": " + result.status.text() + "\n" + recovery_advice(base);
 }
 
