@@ -173,6 +173,39 @@ TEST(UndoRecovery, ACommittedJournalKeepsTheUpdate) {
   EXPECT_EQ(clean.files_now(), after);
 }
 
+// A journal whose marker is gone belongs to files that are consistent: a
+// run cut between the journal and the marker (nothing changed), or one
+// whose clean end removed the marker and not yet the journal (complete,
+// its committed state lost or never written). Nothing is written back, the
+// journal goes, and the outcome says which state the files are in.
+TEST(UndoRecovery, AJournalWithoutItsMarkerIsOnlyRemoved) {
+  const auto changes = JournalledTextbase::changes();
+  for (const int stop : {0, static_cast<int>(changes.size())}) {
+    SCOPED_TRACE(stop);
+    JournalledTextbase tb;
+    JournalledUpdate update(real(), tb);
+    ASSERT_TRUE(update.run(changes, stop));
+    ASSERT_TRUE(tb.dir.exists("TB.$00"));
+    ASSERT_EQ(::unlink(tb.marker().c_str()), 0);
+    test_support::FileBytes files = tb.files_now();
+    files.erase("TB.$01");
+    const RecoveryResult r = recover_textbase(real(), tb.base());
+    EXPECT_EQ(r.outcome, stop == 0 ? RecoveryOutcome::restored : RecoveryOutcome::completed_update_kept)
+        << r.detail;
+    EXPECT_EQ(tb.files_now(), files);
+    if (stop == 0) tb.expect_as_before();
+  }
+  // A file that cannot be read to tell the two apart: nothing is removed.
+  JournalledTextbase tb;
+  ASSERT_TRUE(JournalledUpdate(real(), tb).run(changes, 2));
+  ASSERT_EQ(::unlink(tb.marker().c_str()), 0);
+  ASSERT_EQ(::unlink(tb.dir.file("TB.TIX").c_str()), 0);
+  const RecoveryResult r = recover_textbase(real(), tb.base());
+  EXPECT_EQ(r.outcome, RecoveryOutcome::failed);
+  EXPECT_EQ(r.status.error, ENOENT);
+  EXPECT_TRUE(tb.dir.exists("TB.$01"));
+}
+
 // A kill while the journal's last batch was being written: the change it
 // was to protect never happened, and a cut of its record at any byte
 // leaves a journal that restores the files.
