@@ -101,6 +101,14 @@ TEST(OrqtbRecoverKill, KilledAtRandomMomentsItRunsAgainToTheSameBytes) {
   constexpr int KILLS = 50;
   int killed = 0;       // ended by the kill, not by finishing first
   int mid_restore = 0;  // killed with the journal still there and some bytes already put back
+  // The kills are drawn from a window that narrows onto the rollback: a
+  // kill that came before it (nothing put back yet) moves the window's
+  // start there, one that came after it (the run finished or the journal
+  // was gone) moves its end there. So the rollback is hit however much of a
+  // run start-up and reading take on a loaded machine or under sanitizers.
+  const int64_t first_from = start_us / 2;
+  int64_t from = first_from;
+  int64_t to = std::max<int64_t>(whole_us, first_from + 1);
   for (int i = 0; i < KILLS; ++i) {
     SCOPED_TRACE(i);
     JournalledTextbase tb(SCALE);
@@ -110,18 +118,29 @@ TEST(OrqtbRecoverKill, KilledAtRandomMomentsItRunsAgainToTheSameBytes) {
     ASSERT_TRUE(update.run(changes, static_cast<int>(changes.size())));
     const FileBytes updated = tb.files_now();
 
+    if (to - from < 2) {
+      from = first_from;
+      to = std::max<int64_t>(whole_us, first_from + 1);
+    }
     const pid_t pid = start_recover(program, tb.base());
-    const int64_t from = start_us / 2;
-    sleep_us(from + static_cast<int64_t>(random() % static_cast<uint64_t>(std::max<int64_t>(whole_us - from, 1))));
+    const int64_t delay = from + static_cast<int64_t>(random() % static_cast<uint64_t>(to - from));
+    sleep_us(delay);
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     if (WIFSIGNALED(status)) {
       ++killed;
       const FileBytes now = without_lock_file(tb.files_now());
-      if (now.count("TB.$01") != 0 && now != without_lock_file(updated)) ++mid_restore;
+      if (now.count("TB.$01") == 0) {
+        to = delay;  // after the rollback
+      } else if (now == without_lock_file(updated)) {
+        from = delay;  // before it
+      } else {
+        ++mid_restore;
+      }
     } else {
       ASSERT_EQ(WEXITSTATUS(status), 0);
+      to = delay;
     }
 
     const orq::testing::ChildResult again = orq::testing::run_program("orqtb", {"recover", tb.base()});
