@@ -6,7 +6,7 @@ namespace orq::basemend {
 platform::Status JournaledFile::protect(int64_t offset, int64_t n) {
   if (capture_ == nullptr) return platform::Status::success();
   const UndoCapture::ReadOld read = [this](int64_t at, uint8_t* buf, size_t size, size_t* got) {
-    return platform::read_exactly_at(*base_, at, buf, size, got);
+    return platform::read_exactly_at(base(), at, buf, size, got);
   };
   if (platform::Status s = capture_->protect(file_, offset, n, read); !s.ok()) return s;
   return capture_->make_durable();
@@ -14,14 +14,14 @@ platform::Status JournaledFile::protect(int64_t offset, int64_t n) {
 
 platform::Status JournaledFile::write(const void* buf, size_t n, size_t* put) {
   *put = 0;
-  if (capture_ == nullptr) return base_->write(buf, n, put);
+  if (capture_ == nullptr) return base().write(buf, n, put);
   int64_t at = 0;
-  if (platform::Status s = base_->position(&at); !s.ok()) return s;
+  if (platform::Status s = base().position(&at); !s.ok()) return s;
   // Reading the old bytes may move a file's position (one without
   // positioned calls seeks): the write goes to where it was asked, and the
   // position follows it as after a plain write.
   const platform::Status written = write_at(at, buf, n, put);
-  if (platform::Status s = base_->seek(at + static_cast<int64_t>(*put)); !s.ok() && written.ok())
+  if (platform::Status s = base().seek(at + static_cast<int64_t>(*put)); !s.ok() && written.ok())
     return s;
   return written;
 }
@@ -29,18 +29,18 @@ platform::Status JournaledFile::write(const void* buf, size_t n, size_t* put) {
 platform::Status JournaledFile::write_at(int64_t offset, const void* buf, size_t n, size_t* put) {
   *put = 0;
   if (platform::Status s = protect(offset, static_cast<int64_t>(n)); !s.ok()) return s;
-  return base_->write_at(offset, buf, n, put);
+  return base().write_at(offset, buf, n, put);
 }
 
 platform::Status JournaledFile::truncate(int64_t size) {
   if (capture_ != nullptr) {
     int64_t length = 0;
-    if (platform::Status s = base_->length(&length); !s.ok()) return s;
+    if (platform::Status s = base().length(&length); !s.ok()) return s;
     if (size < length) {
       if (platform::Status s = protect(size, length - size); !s.ok()) return s;
     }
   }
-  return base_->truncate(size);
+  return base().truncate(size);
 }
 
 }  // namespace orq::basemend

@@ -16,11 +16,9 @@
 
 namespace orq::basemend {
 
-class JournaledFile : public platform::File {
+class JournaledFile : public platform::FileWrapper {
  public:
-  explicit JournaledFile(std::unique_ptr<platform::File> base) : base_(std::move(base)) {}
-  JournaledFile(const JournaledFile&) = delete;
-  JournaledFile& operator=(const JournaledFile&) = delete;
+  explicit JournaledFile(std::unique_ptr<platform::File> base) : FileWrapper(std::move(base)) {}
 
   // From now on every change is recorded under `file` first.
   void journal_to(UndoCapture* capture, uint8_t file) {
@@ -28,33 +26,14 @@ class JournaledFile : public platform::File {
     file_ = file;
   }
 
-  platform::Status read(void* buf, size_t n, size_t* got) override { return base_->read(buf, n, got); }
   platform::Status write(const void* buf, size_t n, size_t* put) override;
-  platform::Status read_at(int64_t offset, void* buf, size_t n, size_t* got) override {
-    return base_->read_at(offset, buf, n, got);
-  }
   platform::Status write_at(int64_t offset, const void* buf, size_t n, size_t* put) override;
-  platform::Status seek(int64_t offset) override { return base_->seek(offset); }
-  platform::Status position(int64_t* offset) override { return base_->position(offset); }
-  platform::Status length(int64_t* size) override { return base_->length(size); }
   platform::Status truncate(int64_t size) override;
-  platform::Status sync() override { return base_->sync(); }
-  platform::Status sync_data() override { return base_->sync_data(); }
-  platform::Status start_writeback(int64_t offset, int64_t size) override {
-    return base_->start_writeback(offset, size);
-  }
-  platform::Status try_lock_exclusive(bool* in_use) override { return base_->try_lock_exclusive(in_use); }
-  platform::Status status(platform::FileStatus* out) override { return base_->status(out); }
-  platform::Status identity(platform::FileId* out) override { return base_->identity(out); }
-  platform::Status close() override { return base_->close(); }
-  platform::Status permissions(uint32_t* mode) override { return base_->permissions(mode); }
-  platform::Status set_permissions(uint32_t mode) override { return base_->set_permissions(mode); }
 
  private:
   // Records the old bytes of [offset, offset + n) and makes them durable.
   platform::Status protect(int64_t offset, int64_t n);
 
-  std::unique_ptr<platform::File> base_;
   UndoCapture* capture_ = nullptr;
   uint8_t file_ = 0;
 };

@@ -335,49 +335,35 @@ TEST(UpdateReliability, AFailureWithTwoNamesForOneFileIsUndone) {
 // KillingEnv: ends the process by SIGKILL at the n-th call that changes a
 // file or a name (a write, a cut, a sync, a removal, a rename), before the
 // call is made: a power cut between any two of them.
-class KillingFile : public platform::File {
+class KillingFile : public platform::FileWrapper {
  public:
   KillingFile(std::unique_ptr<platform::File> base, int* countdown)
-      : base_(std::move(base)), countdown_(countdown) {}
-  platform::Status read(void* b, size_t n, size_t* got) override { return base_->read(b, n, got); }
+      : FileWrapper(std::move(base)), countdown_(countdown) {}
   platform::Status write(const void* b, size_t n, size_t* put) override {
     tick();
-    return base_->write(b, n, put);
-  }
-  platform::Status read_at(int64_t o, void* b, size_t n, size_t* got) override {
-    return base_->read_at(o, b, n, got);
+    return FileWrapper::write(b, n, put);
   }
   platform::Status write_at(int64_t o, const void* b, size_t n, size_t* put) override {
     tick();
-    return base_->write_at(o, b, n, put);
+    return FileWrapper::write_at(o, b, n, put);
   }
-  platform::Status seek(int64_t o) override { return base_->seek(o); }
-  platform::Status position(int64_t* o) override { return base_->position(o); }
-  platform::Status length(int64_t* n) override { return base_->length(n); }
   platform::Status truncate(int64_t n) override {
     tick();
-    return base_->truncate(n);
+    return FileWrapper::truncate(n);
   }
   platform::Status sync() override {
     tick();
-    return base_->sync();
+    return FileWrapper::sync();
   }
   platform::Status sync_data() override {
     tick();
-    return base_->sync_data();
+    return FileWrapper::sync_data();
   }
-  platform::Status start_writeback(int64_t o, int64_t n) override { return base_->start_writeback(o, n); }
-  platform::Status reserve(int64_t n) override { return base_->reserve(n); }
-  platform::Status try_lock_exclusive(bool* in_use) override { return base_->try_lock_exclusive(in_use); }
-  platform::Status status(platform::FileStatus* out) override { return base_->status(out); }
-  platform::Status identity(platform::FileId* out) override { return base_->identity(out); }
-  platform::Status close() override { return base_->close(); }
 
  private:
   void tick() {
     if (--*countdown_ == 0) raise(SIGKILL);
   }
-  std::unique_ptr<platform::File> base_;
   int* countdown_;
 };
 

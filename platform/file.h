@@ -96,6 +96,43 @@ class File {
   }
 };
 
+// FileWrapper: a File that owns another one and forwards every call to it,
+// so that a layer over a file (or a test double) overrides only the calls
+// it changes and cannot miss one.
+class FileWrapper : public File {
+ public:
+  explicit FileWrapper(std::unique_ptr<File> base) : base_(std::move(base)) {}
+  FileWrapper(const FileWrapper&) = delete;
+  FileWrapper& operator=(const FileWrapper&) = delete;
+  File& base() const { return *base_; }
+
+  Status read(void* buf, size_t n, size_t* got) override { return base_->read(buf, n, got); }
+  Status write(const void* buf, size_t n, size_t* put) override { return base_->write(buf, n, put); }
+  Status seek(int64_t offset) override { return base_->seek(offset); }
+  Status read_at(int64_t offset, void* buf, size_t n, size_t* got) override {
+    return base_->read_at(offset, buf, n, got);
+  }
+  Status write_at(int64_t offset, const void* buf, size_t n, size_t* put) override {
+    return base_->write_at(offset, buf, n, put);
+  }
+  Status position(int64_t* offset) override { return base_->position(offset); }
+  Status length(int64_t* size) override { return base_->length(size); }
+  Status truncate(int64_t size) override { return base_->truncate(size); }
+  Status sync() override { return base_->sync(); }
+  Status sync_data() override { return base_->sync_data(); }
+  Status start_writeback(int64_t offset, int64_t size) override { return base_->start_writeback(offset, size); }
+  Status reserve(int64_t size) override { return base_->reserve(size); }
+  Status try_lock_exclusive(bool* in_use) override { return base_->try_lock_exclusive(in_use); }
+  Status status(FileStatus* out) override { return base_->status(out); }
+  Status identity(FileId* out) override { return base_->identity(out); }
+  Status close() override { return base_->close(); }
+  Status permissions(uint32_t* mode) override { return base_->permissions(mode); }
+  Status set_permissions(uint32_t mode) override { return base_->set_permissions(mode); }
+
+ private:
+  std::unique_ptr<File> base_;
+};
+
 // read_exactly: reads n bytes or up to the end of the file. *got tells how
 // many arrived; *got < n with an ok status means the file ended early.
 Status read_exactly(File& file, void* buf, size_t n, size_t* got);
